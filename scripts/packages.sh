@@ -1,0 +1,40 @@
+# Sourced by the set-up scripts: installs the Debian packages named, and only those missing.
+# Uses apt-get (through sudo unless root) and stops with a message naming what failed.
+
+install_missing() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null ||
+            { echo "error: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    command -v apt-get >/dev/null ||
+        { echo "error: no apt-get here; install by hand: ${missing[*]}" >&2; exit 1; }
+    echo "installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq ||
+        { echo "error: apt-get update failed" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" ||
+        { echo "error: apt-get could not install: ${missing[*]}" >&2; exit 1; }
+}
+
+# What building needs.
+BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev)
+
+# What the test suite needs beyond building.
+TEST_PACKAGES=(valgrind)
+
+# Runs a step, and on failure stops naming it.
+step() {
+    local what=$1
+    shift
+    echo "== $what"
+    "$@" || { echo "error: $what failed" >&2; exit 1; }
+}

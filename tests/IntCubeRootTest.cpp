@@ -1,0 +1,116 @@
+#include "arith/IntCubeRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::int32_t n;
+    std::int16_t root;
+    std::int32_t remainder;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << "n=" << c.n; }
+
+class IntCubeRootCases : public testing::TestWithParam<Case> {
+};
+
+TEST_P(IntCubeRootCases, GivesRootAndRemainder)
+{
+    const Case c = GetParam();
+    std::int32_t remainder = 0x5a5a5a5a;
+    EXPECT_EQ(IntCubeRoot(c.n, remainder), c.root);
+    EXPECT_EQ(remainder, c.remainder);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallNumbersAndTheirSigns, IntCubeRootCases,
+                         testing::Values(Case{0, 0, 0}, Case{1, 1, 0}, Case{-1, -1, 0},
+                                         Case{7, 1, 6}, Case{8, 2, 0}, Case{9, 2, 1},
+                                         Case{-8, -2, 0}, Case{-9, -2, -1}, Case{26, 2, 18},
+                                         Case{27, 3, 0}, Case{28, 3, 1}));
+
+INSTANTIATE_TEST_SUITE_P(LargeNumbers, IntCubeRootCases,
+                         testing::Values(Case{999999999, 999, 2997000},
+                                         Case{-99999999, -464, -102655},
+                                         Case{1000000000, 1000, 0}));
+
+// The last numbers inside the domain still take all rounds; the first ones outside return at once.
+INSTANTIATE_TEST_SUITE_P(DomainBound, IntCubeRootCases,
+                         testing::Values(Case{1073741823, 1023, 3142656},
+                                         Case{-1073741823, -1023, -3142656},
+                                         Case{1073741824, 0, 1073741824},
+                                         Case{-1073741824, 0, -1073741824},
+                                         Case{2147483647, 0, 2147483647},
+                                         Case{-2147483647 - 1, 0, -2147483647 - 1}));
+
+TEST(IntCubeRoot, PerfectCubesAndTheNumbersJustBelowThem)
+{
+    for (std::int32_t k = 1; k <= 1024; ++k) {
+        const std::int32_t cube = k * k * k;
+        std::int32_t remainder = 0;
+        if (k <= 1023) {
+            EXPECT_EQ(IntCubeRoot(cube, remainder), k);
+            EXPECT_EQ(remainder, 0);
+            EXPECT_EQ(IntCubeRoot(-cube, remainder), -k);
+            EXPECT_EQ(remainder, 0);
+        }
+        EXPECT_EQ(IntCubeRoot(cube - 1, remainder), k - 1) << "k=" << k;
+        EXPECT_EQ(remainder, 3 * k * (k - 1)) << "k=" << k;
+    }
+}
+
+// Returns whether IntCubeRoot meets its contract for n, in 64-bit arithmetic. Inside the domain,
+// n = r^3 + remainder with both of the sign of n makes |r|^3 <= |n| < (|r|+1)^3 the same as
+// |remainder| <= 3r^2 + 3|r|. The conditions are combined without branches, so the sweep over
+// four billion inputs stays fast.
+bool meetsContract(std::int32_t n)
+{
+    std::int32_t remainder32 = 0x5a5a5a5a;
+    const std::int64_t r = IntCubeRoot(n, remainder32);
+    const std::int64_t rem = remainder32;
+    const std::int64_t value = n;
+    const bool outside = (value <= -(std::int64_t{1} << 30)) | (value >= (std::int64_t{1} << 30));
+    if (outside)
+        return (r == 0) & (rem == value);
+    const std::int64_t ar = r < 0 ? -r : r;
+    const std::int64_t arem = rem < 0 ? -rem : rem;
+    const bool sum = r * r * r + rem == value;
+    const bool sign = (value < 0) ? (r <= 0) & (rem <= 0) : (r >= 0) & (rem >= 0);
+    return sum & sign & (arem <= 3 * ar * ar + 3 * ar);
+}
+
+TEST(IntCubeRoot, MeetsItsContractForEveryInput)
+{
+    constexpr std::uint64_t total = std::uint64_t{1} << 32;
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::uint64_t> faults(workers, 0);
+    std::vector<std::uint32_t> firstFault(workers, 0);
+
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            const std::uint64_t begin = total * w / workers;
+            const std::uint64_t end = total * (w + 1) / workers;
+            std::uint64_t local = 0;
+            for (std::uint64_t bits = begin; bits < end; ++bits) {
+                const bool ok = meetsContract(static_cast<std::int32_t>(bits));
+                if (!ok && local++ == 0)
+                    firstFault[w] = static_cast<std::uint32_t>(bits);
+            }
+            faults[w] = local;
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+
+    for (unsigned w = 0; w < workers; ++w)
+        EXPECT_EQ(faults[w], 0u) << "first fault at n=" << static_cast<std::int32_t>(firstFault[w]);
+}
+
+} // namespace
