@@ -1,0 +1,60 @@
+#include "platform/Application.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv), title_(titleFromPath(applicationFilePath()))
+{
+}
+
+TApplication *TApplication::instance()
+{
+    return qobject_cast<TApplication *>(QCoreApplication::instance());
+}
+
+QString TApplication::titleFromPath(const QString &path)
+{
+    qsizetype start = path.lastIndexOf(QLatin1Char('/')) + 1;
+#ifdef Q_OS_WIN
+    start = std::max(start, path.lastIndexOf(QLatin1Char('\\')) + 1);
+#endif
+    QString name = path.mid(start);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::messageBoxText(std::string_view message)
+{
+    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        text += QLatin1Char('.');
+    return text;
+}
+
+void TApplication::showException(std::string_view message)
+{
+    QMessageBox box(QMessageBox::Critical, title_, messageBoxText(message), QMessageBox::Ok,
+                    activeWindow());
+    // The message carries user text: never let it be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TApplication::reportException(const char *message) noexcept
+{
+    try {
+        if (TApplication *app = instance()) {
+            app->showException(message);
+            return;
+        }
+    } catch (...) {
+    }
+    std::fprintf(stderr, "%s\n", message);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+class QObject;
+
+// The application object: knows the program's title and shows errors that event handlers raise.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+  public:
+    TApplication(int &argc, char **argv);
+
+    // Returns the running TApplication, or nullptr when the application object is another kind.
+    static TApplication *instance();
+
+    // Returns the executable's file name from the last path separator up to its first '.', every
+    // letter after the first in lower case ("/opt/CubeRoot.Tester" gives "Cuberoot").
+    static QString titleFromPath(const QString &path);
+
+    // Returns the caption of the error box: titleFromPath of the running executable.
+    QString title() const { return title_; }
+
+    // Shows message in a modal critical box with one OK button and title() as caption; a '.' is
+    // appended when the message's last character sorts after '.'. Returns when the box is closed.
+    void showException(std::string_view message);
+
+    // Returns the text the error box shows for message.
+    static QString messageBoxText(std::string_view message);
+
+    // Runs handler() and hands whatever it throws to the error display, so that no exception
+    // unwinds through Qt; returns false when the handler threw.
+    template <class F> static bool runGuarded(F &&handler) noexcept
+    {
+        try {
+            std::forward<F>(handler)();
+            return true;
+        } catch (const std::exception &e) {
+            reportException(e.what());
+        } catch (...) {
+            reportException("Unknown exception");
+        }
+        return false;
+    }
+
+  private:
+    static void reportException(const char *message) noexcept;
+
+    QString title_;
+};
+
+// Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.
+template <class T>
+auto guardedEvent(T *receiver, void (T::*handler)(QObject *), QObject *sender)
+{
+    return [receiver, handler, sender] {
+        TApplication::runGuarded([&] { (receiver->*handler)(sender); });
+    };
+}
+
+// Returns a key-press slot for connect() that runs the handler under the error guard; a handler
+// that throws discards the key.
+template <class T>
+auto guardedKeyEvent(T *receiver, void (T::*handler)(QObject *, char &))
+{
+    return [receiver, handler](QObject *sender, char &key) {
+        if (!TApplication::runGuarded([&] { (receiver->*handler)(sender, key); }))
+            key = '\0';
+    };
+}

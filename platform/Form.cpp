@@ -1,0 +1,101 @@
+#include "platform/Form.h"
+
+#include "platform/KeyPreview.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+QPoint placeInside(const QRect &designed, const QRect &available)
+{
+    const auto clamp = [](int pos, int size, int low, int extent) {
+        return std::max(low, std::min(pos, low + extent - size));
+    };
+    return {clamp(designed.x(), designed.width(), available.x(), available.width()),
+            clamp(designed.y(), designed.height(), available.y(), available.height())};
+}
+
+TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+void TForm::formLoaded()
+{
+    const int ppi = property("pixelsPerInch").toInt();
+    if (ppi > 0) {
+        const auto toPixels = [ppi](QWidget *w) {
+            QFont f = w->font();
+            if (f.pointSizeF() > 0) {
+                f.setPixelSize(qRound(f.pointSizeF() * ppi / 72.0));
+                w->setFont(f);
+            }
+        };
+        toPixels(this);
+        for (QWidget *child : findChildren<QWidget *>())
+            if (child->testAttribute(Qt::WA_SetFont))
+                toPixels(child);
+    }
+
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->property("autoSize").toBool())
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+
+    if (property("keyPreview").toBool() && keyPreview_ == nullptr)
+        keyPreview_ = new KeyPreview(this);
+
+    outerBounds_ = property("outerBounds").toRect();
+    if (outerBounds_.isValid()) {
+        resize(outerBounds_.size());
+        QScreen *screen = QGuiApplication::screenAt(outerBounds_.center());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        move(screen ? placeInside(outerBounds_, screen->availableGeometry())
+                    : outerBounds_.topLeft());
+    }
+}
+
+bool TForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ActivationChange:
+    case QEvent::Paint:
+        // The frame becomes known some time after mapping; look once the event is done.
+        if (!fitted_ && !fitQueued_ && outerBounds_.isValid()) {
+            fitQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                fitQueued_ = false;
+                fitToFrame();
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// Once the window manager has framed the window, shrinks the client area so that the framed
+// window has the designed outer size, and places the frame inside the screen.
+void TForm::fitToFrame()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins.isNull() || margins == fittedFrame_)
+        return;
+    fittedFrame_ = margins;
+    fitted_ = true;
+
+    QRect outer = outerBounds_;
+    if (QScreen *s = screen())
+        outer.moveTopLeft(placeInside(outer, s->availableGeometry()));
+    resize(outer.size().shrunkBy(margins));
+    move(outer.topLeft());
+}

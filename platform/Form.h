@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class KeyPreview;
+
+// Returns where a window of outer bounds designed should go inside available: at its designed
+// place when it fits, otherwise moved just enough to lie inside (to the top-left when larger).
+QPoint placeInside(const QRect &designed, const QRect &available);
+
+// A top-level window laid out by a stored form. Its stored properties say:
+//   outerBounds (QRect): position and size of the framed window; the client area is sized once
+//     the window manager's frame is known, and the window is kept inside the screen.
+//   pixelsPerInch (int): the resolution the form was designed at; its fonts' point sizes are
+//     turned into pixel sizes at that resolution, so that text keeps its designed height.
+//   keyPreview (bool): every typed character goes to keyPreview()'s keyPress signal first.
+// A child label whose autoSize property is true grows to fit its text, as metrics differ between
+// the fonts it was designed with and those at hand; it never shrinks below its stored size.
+class TForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    // Returns the window's key preview, or nullptr until a form with keyPreview true is loaded.
+    KeyPreview *keyPreview() const { return keyPreview_; }
+
+  protected:
+    // Applies the stored properties; call once after the stored form has been loaded.
+    void formLoaded();
+
+    bool event(QEvent *event) override;
+
+  private:
+    void fitToFrame();
+
+    KeyPreview *keyPreview_ = nullptr;
+    QRect outerBounds_;
+    QMargins fittedFrame_;
+    bool fitted_ = false;
+    bool fitQueued_ = false;
+};
