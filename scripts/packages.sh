@@ -26,10 +26,14 @@ install_missing() {
 }
 
 # What building needs.
-BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
+                libgl-dev)
 
-# What the test suite needs beyond building.
-TEST_PACKAGES=(valgrind)
+# What the program needs to run: Arial and Courier New map to their metric twins.
+RUN_PACKAGES=(fonts-liberation)
+
+# What the test suite needs beyond those: an X server with a window manager, real key events.
+TEST_PACKAGES=(valgrind xvfb xauth openbox xdotool x11-utils xclip)
 
 # Runs a step, and on failure stops naming it.
 step() {
