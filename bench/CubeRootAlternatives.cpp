@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr std::int32_t bound = std::int32_t{1} << 30;
 
@@ -15,8 +16,7 @@ bool outsideDomain(std::int32_t n, std::int32_t &remainder)
     return false;
 }
 
-std::int16_t signedResult(bool negative, std::int32_t root, std::int32_t x,
-                          std::int32_t &remainder)
+std::int16_t signedResult(bool negative, std::int32_t root, std::int32_t x, std::int32_t &remainder)
 {
     remainder = negative ? -x : x;
     return static_cast<std::int16_t>(negative ? -root : root);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using CubeRoot = std::int16_t (*)(std::int32_t, std::int32_t &);
 
@@ -47,7 +48,8 @@ void perCall(benchmark::State &state, CubeRoot root)
 }
 
 // Prints as the console does, then each benchmark's time relative to the first one.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
   public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override

@@ -10,7 +10,8 @@
 class QObject;
 
 // The application object: knows the program's title and shows errors that event handlers raise.
-class TApplication : public QApplication {
+class TApplication : public QApplication
+{
     Q_OBJECT
 
   public:
@@ -55,8 +56,7 @@ class TApplication : public QApplication {
 };
 
 // Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.
-template <class T>
-auto guardedEvent(T *receiver, void (T::*handler)(QObject *), QObject *sender)
+template <class T> auto guardedEvent(T *receiver, void (T::*handler)(QObject *), QObject *sender)
 {
     return [receiver, handler, sender] {
         TApplication::runGuarded([&] { (receiver->*handler)(sender); });
@@ -65,8 +65,7 @@ auto guardedEvent(T *receiver, void (T::*handler)(QObject *), QObject *sender)
 
 // Returns a key-press slot for connect() that runs the handler under the error guard; a handler
 // that throws discards the key.
-template <class T>
-auto guardedKeyEvent(T *receiver, void (T::*handler)(QObject *, char &))
+template <class T> auto guardedKeyEvent(T *receiver, void (T::*handler)(QObject *, char &))
 {
     return [receiver, handler](QObject *sender, char &key) {
         if (!TApplication::runGuarded([&] { (receiver->*handler)(sender, key); }))

@@ -4,7 +4,8 @@
 
 // A push button that Enter presses while it has the focus, in every widget style, as Space does.
 // It is no dialog's default button.
-class TButton : public QPushButton {
+class TButton : public QPushButton
+{
     Q_OBJECT
 
   public:

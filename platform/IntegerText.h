@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Raised when a text is not a valid integer; what() is "'<text>' is not a valid integer value".
-class EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error
+{
   public:
     using std::runtime_error::runtime_error;
 };

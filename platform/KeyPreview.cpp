@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 char latin1(QChar c)
 {

@@ -18,7 +18,8 @@ std::optional<char> typedCharacter(const QKeyEvent &event);
 // focused control sees it. The handler may change the character; setting it to '\0' discards it,
 // so it reaches no control. Tab, and Enter or Space on a button, still navigate or press.
 // Input-method commits are judged one character at a time, against the text as it then stands.
-class KeyPreview : public QObject {
+class KeyPreview : public QObject
+{
     Q_OBJECT
 
   public:

@@ -8,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Case {
     std::int32_t n;
@@ -16,9 +17,13 @@ struct Case {
     std::int32_t remainder;
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << "n=" << c.n; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << "n=" << c.n;
+}
 
-class IntCubeRootCases : public testing::TestWithParam<Case> {
+class IntCubeRootCases : public testing::TestWithParam<Case>
+{
 };
 
 TEST_P(IntCubeRootCases, GivesRootAndRemainder)
@@ -41,13 +46,11 @@ INSTANTIATE_TEST_SUITE_P(LargeNumbers, IntCubeRootCases,
                                          Case{1000000000, 1000, 0}));
 
 // The last numbers inside the domain still take all rounds; the first ones outside return at once.
-INSTANTIATE_TEST_SUITE_P(DomainBound, IntCubeRootCases,
-                         testing::Values(Case{1073741823, 1023, 3142656},
-                                         Case{-1073741823, -1023, -3142656},
-                                         Case{1073741824, 0, 1073741824},
-                                         Case{-1073741824, 0, -1073741824},
-                                         Case{2147483647, 0, 2147483647},
-                                         Case{-2147483647 - 1, 0, -2147483647 - 1}));
+INSTANTIATE_TEST_SUITE_P(
+    DomainBound, IntCubeRootCases,
+    testing::Values(Case{1073741823, 1023, 3142656}, Case{-1073741823, -1023, -3142656},
+                    Case{1073741824, 0, 1073741824}, Case{-1073741824, 0, -1073741824},
+                    Case{2147483647, 0, 2147483647}, Case{-2147483647 - 1, 0, -2147483647 - 1}));
 
 TEST(IntCubeRoot, PerfectCubesAndTheNumbersJustBelowThem)
 {

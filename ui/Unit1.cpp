@@ -11,8 +11,8 @@ TForm1::TForm1(QWidget *parent) : TForm(parent)
 {
     setupUi(this);
     formLoaded();
-    connect(keyPreview(), &KeyPreview::keyPress, this,
-            guardedKeyEvent(this, &TForm1::FormKeyPress), Qt::DirectConnection);
+    connect(keyPreview(), &KeyPreview::keyPress, this, guardedKeyEvent(this, &TForm1::FormKeyPress),
+            Qt::DirectConnection);
     connect(GoBtn, &QPushButton::clicked, this, guardedEvent(this, &TForm1::GoBtnClick, GoBtn));
     numberEdit->setFocus();
 }

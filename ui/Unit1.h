@@ -4,7 +4,8 @@
 #include "ui_Unit1.h"
 
 // The tester window: a number field, GO, and the cube root and remainder of the number.
-class TForm1 : public TForm, private Ui::TForm1 {
+class TForm1 : public TForm, private Ui::TForm1
+{
     Q_OBJECT
 
   public:
