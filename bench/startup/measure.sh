@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Start-up benchmark: how long the tester takes to map its window, and how much memory it holds
+# once settled, against startup_floor (the same window with no behaviour). Runs both in a private
+# X server with a window manager, alternating tester and floor after one discarded run of each,
+# and prints per-program median, min and max and the ratios tester/floor (target: 1.10 or less).
+#
+#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-v] [RUNS]
+#
+# RUNS per program (default 30). BUILD_DIR (default build/) must hold ui/cuberoot-tester and
+# bench/startup/{startup_floor,startup_probe}. -v prints every run. Needs Xvfb, openbox, xprop.
+# Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
+# size after mapping. The programs inherit this environment, so its effect can be compared too.
+# Exits 1 when a run failed; a missed target is only reported.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$root/build
+settle=500
+verbose=0
+target=1.10
+
+usage() {
+    sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
+    exit 2
+}
+while getopts b:s:vh opt; do
+    case $opt in
+    b) build=$OPTARG ;;
+    s) settle=$OPTARG ;;
+    v) verbose=1 ;;
+    *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+runs=${1:-30}
+[[ $runs =~ ^[1-9][0-9]*$ ]] || usage
+
+app=$build/ui/cuberoot-tester
+floor=$build/bench/startup/startup_floor
+probe=$build/bench/startup/startup_probe
+for f in "$app" "$floor" "$probe"; do
+    [ -x "$f" ] || { echo "error: $f is not built" >&2; exit 1; }
+done
+for t in Xvfb openbox xprop; do
+    command -v "$t" >/dev/null || { echo "error: $t is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+# shellcheck disable=SC2317 # run by the trap
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A private X server on the first free display, big enough for the window's designed place.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q '^[0-9]' "$work/display" 2>/dev/null ||
+    { echo "error: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { echo "error: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+failed=0
+# Runs one program under the probe and appends its figures to $work/NAME.
+run() {
+    local name=$1 program=$2 line
+    if ! line=$(cd "$work" && "$probe" --settle "$settle" "$program" 2>>"$work/$name.err"); then
+        echo "error: $name run failed: $(tail -n1 "$work/$name.err")" >&2
+        failed=$((failed + 1))
+        return
+    fi
+    if [ "$3" = keep ]; then
+        echo "$line" >>"$work/$name"
+        [ "$verbose" = 1 ] && echo "$name $line"
+    else
+        [ "$verbose" = 1 ] && echo "$name (warm-up) $line"
+    fi
+    sleep 0.2
+}
+
+run tester "$app" discard
+run floor "$floor" discard
+for i in $(seq "$runs"); do
+    run tester "$app" keep
+    run floor "$floor" keep
+    [ "$verbose" = 1 ] || printf '\r%d/%d' "$i" "$runs" >&2
+done
+[ "$verbose" = 1 ] || printf '\n' >&2
+
+# Prints median min max of field KEY over the runs in file FILE.
+stats() {
+    local file=$1 key=$2
+    [ -s "$file" ] || { echo "- - -"; return; }
+    tr ' ' '\n' <"$file" | sed -n "s/^$key=//p" | sort -g |
+        awk '{ v[NR] = $1 }
+             END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                   print m, v[1], v[NR] }'
+}
+
+echo "start-up, $runs runs each (tester, floor alternating), memory $settle ms after mapping"
+echo "tester: $app"
+echo "floor:  $floor"
+printf '%-22s %12s %12s %12s\n' "" median min max
+declare -A median
+for key in map_ms sized_ms resizes cpu_map_ms rss_kb anon_kb file_kb; do
+    for name in tester floor; do
+        read -r med lo hi <<<"$(stats "$work/$name" "$key")"
+        median[$name.$key]=$med
+        printf '%-22s %12s %12s %12s\n' "$name $key" "$med" "$lo" "$hi"
+    done
+done
+
+for name in tester floor; do
+    [ -s "$work/$name" ] || continue
+    size=$(tail -n1 "$work/$name" | sed -n 's/.* size=\([^ ]*\).*/\1/p')
+    echo "$name client size once settled: $size"
+done
+
+verdict=0
+for key in map_ms sized_ms cpu_map_ms rss_kb anon_kb; do
+    a=${median[tester.$key]} f=${median[floor.$key]}
+    [ "$a" = - ] || [ "$f" = - ] && continue
+    awk -v a="$a" -v f="$f" -v k="$key" -v t="$target" 'BEGIN {
+        r = f > 0 ? a / f : 0
+        gate = (k == "map_ms" || k == "rss_kb")
+        printf "ratio tester/floor %-12s %6.3f%s\n", k, r,
+               gate ? (r <= t ? "  (target " t ": met)" : "  (target " t ": MISSED)") : ""
+        exit gate && r > t }' || verdict=1
+done
+# What the programs and the probe said on stderr, once each, with how often.
+for name in tester floor; do
+    [ -s "$work/$name.err" ] || continue
+    echo "$name stderr:" >&2
+    sort "$work/$name.err" | uniq -c | sort -rn | sed 's/^/  /' >&2
+done
+[ "$failed" -eq 0 ] || { echo "error: $failed runs failed" >&2; exit 1; }
+[ "$verdict" -eq 0 ] || echo "over target"
+exit 0
