@@ -76,8 +76,8 @@ bool KeyPreview::isFirstReceiver(QObject *watched) const
 {
     if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window_)
         return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() != window_)
+    QWidget *focus = window_->focusWidget();
+    if (focus == nullptr)
         focus = window_;
     return watched == focus;
 }
