@@ -1,0 +1,26 @@
+# CPack settings: `cpack -G DEB` in the build tree makes the Debian package of the installed
+# program. Included from the top-level CMakeLists.txt after every install rule.
+set(CPACK_PACKAGE_NAME cuberoot-tester)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Cube Root Tester developers")
+set(CPACK_PACKAGE_CONTACT "Cube Root Tester developers <maintainers@cuberoot-tester.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tester for an integer cube root routine")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A one-window program: type a 32-bit whole number, in decimal or in
+hexadecimal after a $, press GO, and it shows the integer cube root
+truncated toward zero and the remainder, so that the number is the cube
+of the root plus the remainder. A magnitude of 2^30 or more gives root 0
+and the number itself as remainder.")
+set(CPACK_STRIP_FILES ON)
+
+if(UNIX AND NOT APPLE AND NOT CPACK_GENERATOR)
+    set(CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+# dpkg-shlibdeps finds the shared libraries. libqt6gui6 only recommends qt6-qpa-plugins, which
+# holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
+
+include(CPack)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# check_tree.sh PREFIX ID SIZE...: checks the desktop files installed under PREFIX. The desktop
+# entry starts a program installed in PREFIX/bin and names the themed icon ID, which is there as
+# SVG and as a PNG of each SIZE that really has that size; AppStream finds the metainfo and its
+# desktop entry consistent.
+set -uo pipefail
+prefix=$1 id=$2
+shift 2
+failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=1
+}
+
+entry=$prefix/share/applications/$id.desktop
+[ -f "$entry" ] || { echo "FAIL: no desktop entry $entry" >&2; exit 1; }
+command=$(sed -n 's/^Exec=//p' "$entry")
+program=${command%% *}
+[ -x "$prefix/bin/$program" ] || fail "Exec=$command, but $prefix/bin/$program is no program"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ "$icon" = "$id" ] || fail "Icon=$icon, expected $id"
+
+themed=$prefix/share/icons/hicolor
+[ -f "$themed/scalable/apps/$id.svg" ] || fail "no scalable icon in $themed"
+for size in "$@"; do
+    png=$themed/${size}x${size}/apps/$id.png
+    [ -f "$png" ] || { fail "no ${size}x${size} icon in $themed"; continue; }
+    # Width and height follow the 8-byte signature and the IHDR chunk's length and type.
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+    [ "${width}x${height}" = "${size}x${size}" ] || fail "$png is ${width}x${height}"
+done
+
+appstreamcli validate-tree --no-net --strict "$prefix" >&2 || fail "appstreamcli rejects the tree"
+exit $failed
