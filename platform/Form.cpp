@@ -8,6 +8,100 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
+#undef CUBEROOT_HAVE_XCB
+#endif
+#ifdef CUBEROOT_HAVE_XCB
+#include <QThread>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#endif
+
+namespace
+{
+
+#ifdef CUBEROOT_HAVE_XCB
+template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+{
+    const XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Returns the 32-bit values of a window property, empty when it is not set.
+std::vector<std::uint32_t> cardinals(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property,
+                                     xcb_atom_t type)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+}
+#endif
+
+// Returns the frame an X window manager will put around window, asked before the window is
+// mapped (_NET_REQUEST_FRAME_EXTENTS), so that it first appears at its final size. Null when
+// not on X, or when the window manager does not answer that request.
+QMargins expectedFrame(QWidget &window)
+{
+#ifdef CUBEROOT_HAVE_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    xcb_connection_t *c = x11->connection();
+    if (c == nullptr)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    const std::vector<std::uint32_t> atoms = cardinals(c, root, supported, XCB_ATOM_ATOM);
+    if (request == XCB_ATOM_NONE || std::find(atoms.begin(), atoms.end(), request) == atoms.end())
+        return {};
+
+    const auto win = static_cast<xcb_window_t>(window.winId());
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = win;
+    message.type = request;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+
+    // The window manager answers by setting the property; it usually takes a millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    do {
+        const std::vector<std::uint32_t> ltrb = cardinals(c, win, extents, XCB_ATOM_CARDINAL);
+        if (ltrb.size() == 4) {
+            const qreal ratio = window.devicePixelRatioF();
+            return QMargins(qRound(ltrb[0] / ratio), qRound(ltrb[2] / ratio),
+                            qRound(ltrb[1] / ratio), qRound(ltrb[3] / ratio));
+        }
+        QThread::usleep(500);
+    } while (std::chrono::steady_clock::now() < deadline);
+#else
+    Q_UNUSED(window);
+#endif
+    return {};
+}
+
+} // namespace
 
 QPoint placeInside(const QRect &designed, const QRect &available)
 {
@@ -57,6 +151,14 @@ void TForm::formLoaded()
 
 bool TForm::event(QEvent *event)
 {
+    // Shown but not yet mapped: the best moment to learn the frame.
+    if (event->type() == QEvent::Show && !fitted_ && fittedFrame_.isNull() &&
+        outerBounds_.isValid()) {
+        const QMargins frame = expectedFrame(*this);
+        if (!frame.isNull())
+            fitToFrame(frame);
+    }
+
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
@@ -68,7 +170,7 @@ bool TForm::event(QEvent *event)
             fitQueued_ = true;
             QTimer::singleShot(0, this, [this] {
                 fitQueued_ = false;
-                fitToFrame();
+                checkFrame();
             });
         }
         break;
@@ -78,9 +180,9 @@ bool TForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
-// Once the window manager has framed the window, shrinks the client area so that the framed
-// window has the designed outer size, and places the frame inside the screen.
-void TForm::fitToFrame()
+// Once the window manager has framed the window, fits it to the frame unless that was done
+// already with the same frame.
+void TForm::checkFrame()
 {
     if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
@@ -88,14 +190,23 @@ void TForm::fitToFrame()
     const QRect client = geometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
-    if (margins.isNull() || margins == fittedFrame_)
+    if (margins.isNull())
         return;
-    fittedFrame_ = margins;
     fitted_ = true;
+    if (margins != fittedFrame_)
+        fitToFrame(margins);
+}
 
+// Shrinks the client area so that the framed window has the designed outer size, and places the
+// frame inside the screen.
+void TForm::fitToFrame(const QMargins &frame)
+{
+    fittedFrame_ = frame;
     QRect outer = outerBounds_;
     if (QScreen *s = screen())
         outer.moveTopLeft(placeInside(outer, s->availableGeometry()));
-    resize(outer.size().shrunkBy(margins));
-    move(outer.topLeft());
+    // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
+    // it knows the frame yet.
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()),
+                      outer.size().shrunkBy(frame)));
 }

@@ -36,7 +36,8 @@ class TForm : public QWidget
     bool event(QEvent *event) override;
 
   private:
-    void fitToFrame();
+    void checkFrame();
+    void fitToFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
