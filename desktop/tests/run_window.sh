@@ -52,10 +52,13 @@ if [ -z "$wid" ]; then
     exit 1
 fi
 
-# Without -len, xprop reads only the first images of the property.
-icon=$(xprop -len 100000000 -id "$wid" _NET_WM_ICON)
+# The icon follows the first drawing of the window. Without -len, xprop reads only the first
+# images of the property.
+icon_has() {
+    xprop -len 100000000 -id "$wid" _NET_WM_ICON | grep -q "Icon ($1 x $1)"
+}
 for size in "$@"; do
-    grep -q "Icon ($size x $size)" <<<"$icon" || fail "_NET_WM_ICON has no ${size}x${size} image"
+    within 10 icon_has "$size" || fail "_NET_WM_ICON has no ${size}x${size} image"
 done
 # Launchers on X11 match a window to its entry by the class in WM_CLASS.
 wm_class=$(xprop -id "$wid" WM_CLASS)
