@@ -19,6 +19,7 @@
 #include <QThread>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -30,13 +31,21 @@ namespace
 #ifdef CUBEROOT_HAVE_XCB
 template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
+// Returns the atoms of names, asked for in one round trip; XCB_ATOM_NONE where the server failed.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t *c, const std::array<const char *, N> &names)
 {
-    const XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
+                                                      &std::free);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    return atoms;
 }
 
 // Returns the 32-bit values of a window property, empty when it is not set.
@@ -66,9 +75,8 @@ QMargins expectedFrame(QWidget &window)
     if (c == nullptr)
         return {};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
-    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    const auto [supported, request, extents] =
+        internAtoms<3>(c, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     const std::vector<std::uint32_t> atoms = cardinals(c, root, supported, XCB_ATOM_ATOM);
     if (request == XCB_ATOM_NONE || std::find(atoms.begin(), atoms.end(), request) == atoms.end())
         return {};
@@ -207,6 +215,6 @@ void TForm::fitToFrame(const QMargins &frame)
         outer.moveTopLeft(placeInside(outer, s->availableGeometry()));
     // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
     // it knows the frame yet.
-    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()),
-                      outer.size().shrunkBy(frame)));
+    setGeometry(
+        QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), outer.size().shrunkBy(frame)));
 }
