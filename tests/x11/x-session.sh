@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs a command in a private X session: its own Xvfb on a free display, managed by openbox.
+#   x-session.sh [--screen WxH] -- CMD...
+# CMD runs with DISPLAY and XAUTHORITY set; the server and the window manager are ended whatever
+# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 [--screen WxH] -- CMD..." >&2
+    exit 2
+}
+
+screen=1920x1080
+while [ $# -gt 0 ]; do
+    case $1 in
+    --screen)
+        [ $# -ge 2 ] || usage
+        screen=$2
+        shift 2
+        ;;
+    --screen=*)
+        screen=${1#*=}
+        shift
+        ;;
+    --)
+        shift
+        break
+        ;;
+    *) usage ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
+
+for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils; do
+    command -v "${tool%%:*}" >/dev/null ||
+        { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
+done
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/x-session.XXXXXX")
+chmod 700 "$session"
+xvfb_pid='' wm_pid='' cmd_pid=''
+
+stop() {
+    local pid
+    for pid in "$cmd_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        # A process that ignores TERM for 5 s is killed outright.
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$session"
+}
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "x-session: $*" >&2
+    exit 1
+}
+
+# Every cookie in the server's file is accepted whatever display it names; the client's entry
+# must name the display, which is known only once the server is up.
+export XAUTHORITY=$session/Xauthority
+cookie=$(mcookie)
+: >"$XAUTHORITY"
+xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+
+# The server picks a free display and writes its number to the pipe once it accepts clients.
+mkfifo "$session/displayfd"
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -dpi 96 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+    3>"$session/displayfd" </dev/null >"$session/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=''
+read -r -t 60 display <"$session/displayfd" || true
+if ! [[ $display =~ ^[0-9]+$ ]]; then
+    cat "$session/xvfb.log" >&2
+    fail "Xvfb did not start"
+fi
+export DISPLAY=:$display
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# Empty XDG folders keep any user's openbox set-up out; the system default binds Alt+F4 to close.
+mkdir -m 700 "$session/runtime" "$session/config" "$session/cache" "$session/data"
+export XDG_RUNTIME_DIR=$session/runtime
+XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache XDG_DATA_HOME=$session/data \
+    openbox --sm-disable </dev/null >"$session/openbox.log" 2>&1 &
+wm_pid=$!
+
+# The window manager is up once the root window names its check window.
+for _ in $(seq 600); do
+    kill -0 "$wm_pid" 2>/dev/null || {
+        cat "$session/openbox.log" >&2
+        fail "openbox exited"
+    }
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
+    fail "openbox did not take over the screen"
+
+# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
+"$@" &
+cmd_pid=$!
+status=0
+wait "$cmd_pid" || status=$?
+cmd_pid=''
+exit "$status"
