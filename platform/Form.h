@@ -41,7 +41,6 @@ class TForm : public QWidget
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
-    QMargins fittedFrame_;
     bool fitted_ = false;
     bool fitQueued_ = false;
 };

@@ -27,7 +27,7 @@ install_missing() {
 
 # What building needs.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
-                libgl-dev libx11-dev libxcb1-dev)
+                libgl-dev libx11-dev)
 
 # What the program needs to run: Arial and Courier New map to their metric twins.
 RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins)
