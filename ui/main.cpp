@@ -1,10 +1,12 @@
 #include "platform/Application.h"
 #include "ui/Unit1.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 // Returns the program's icon at the sizes a window icon is drawn at.
 QIcon windowIcon()
@@ -15,6 +17,27 @@ QIcon windowIcon()
     return icon;
 }
 
+// Sets the application's window icon once the window has first been painted: drawing the window
+// does not need the icon, whose images cost decoding.
+class IconAfterFirstPaint : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(windowIcon());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -22,8 +45,7 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.cuberoottester.CubeRootTester"));
     TForm1 Form1;
+    Form1.installEventFilter(new IconAfterFirstPaint(&app));
     Form1.show();
-    // Drawing the window does not need the icon, which costs image decoding: it follows at once.
-    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(windowIcon()); });
     return app.exec();
 }
