@@ -46,13 +46,23 @@ void TForm::formLoaded()
 
     outerBounds_ = property("outerBounds").toRect();
     if (outerBounds_.isValid()) {
-        resize(outerBounds_.size());
-        QScreen *screen = QGuiApplication::screenAt(outerBounds_.center());
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        move(screen ? placeInside(outerBounds_, screen->availableGeometry())
-                    : outerBounds_.topLeft());
+        const QRect outer = placedOuterBounds();
+        resize(outer.size());
+        move(outer.topLeft());
     }
+}
+
+// Returns the stored outer bounds moved inside the available area of the screen they lie on, or
+// of the primary screen when they lie on none.
+QRect TForm::placedOuterBounds() const
+{
+    QRect outer = outerBounds_;
+    QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr)
+        outer.moveTopLeft(placeInside(outer, screen->availableGeometry()));
+    return outer;
 }
 
 bool TForm::event(QEvent *event)
@@ -97,9 +107,7 @@ void TForm::checkFrame()
 // frame inside the screen.
 void TForm::fitToFrame(const QMargins &frame)
 {
-    QRect outer = outerBounds_;
-    if (QScreen *s = screen())
-        outer.moveTopLeft(placeInside(outer, s->availableGeometry()));
+    const QRect outer = placedOuterBounds();
     // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
     // it knows the frame yet.
     setGeometry(

@@ -36,6 +36,7 @@ class TForm : public QWidget
     bool event(QEvent *event) override;
 
   private:
+    QRect placedOuterBounds() const;
     void checkFrame();
     void fitToFrame(const QMargins &frame);
 
