@@ -1,19 +1,23 @@
 #include "platform/Application.h"
 #include "ui/Unit1.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
 namespace
 {
 
-// Returns the program's icon at the sizes a window icon is drawn at.
+// Returns the program's icon from its images :/icons/<N>x<N>.png, the sizes the build embeds.
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+    for (const QFileInfo &png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+        const int size = png.baseName().section(QLatin1Char('x'), 0, 0).toInt();
+        icon.addFile(png.filePath(), QSize(size, size));
+    }
     return icon;
 }
 
