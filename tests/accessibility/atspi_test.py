@@ -146,7 +146,9 @@ def main():
         xdotool("key", "Return")
         wait_for(lambda: result("root") is not None and result("root").get_name() == "3",
                  "the root is read as its value, 3")
-        check(result("remainder").get_name() == "1", "the remainder is read as its value, 1")
+        # The two results change one after the other; each reaches the bus by its own event.
+        wait_for(lambda: result("remainder") is not None and result("remainder").get_name() == "1",
+                 "the remainder is read as its value, 1")
 
         xdotool("key", "shift+Tab")
         wait_for(lambda: any(r in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and n == "number"
