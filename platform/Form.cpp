@@ -2,12 +2,32 @@
 
 #include "platform/KeyPreview.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace
+{
+
+// Returns whether a modal window keeps input from window: one modal to the whole application,
+// or one modal to window.
+bool blockedByModal(const QWidget *window)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == window)
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget *w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
+        if (w->window() == window)
+            return true;
+    return false;
+}
+
+} // namespace
 
 QPoint placeInside(const QRect &designed, const QRect &available)
 {
@@ -80,6 +100,14 @@ bool TForm::event(QEvent *event)
                 fitQueued_ = false;
                 checkFrame();
             });
+        }
+        break;
+    case QEvent::Close:
+        // Qt refuses a blocked window's close requests from X and Windows itself, but not those
+        // that reach it as a call to close(), as on Wayland.
+        if (blockedByModal(this)) {
+            event->ignore();
+            return true;
         }
         break;
     default:

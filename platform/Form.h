@@ -19,6 +19,7 @@ QPoint placeInside(const QRect &designed, const QRect &available);
 //   keyPreview (bool): every typed character goes to keyPreview()'s keyPress signal first.
 // A child label whose autoSize property is true grows to fit its text, as metrics differ between
 // the fonts it was designed with and those at hand; it never shrinks below its stored size.
+// While a modal window blocks it, the window refuses every request to close, on every platform.
 class TForm : public QWidget
 {
     Q_OBJECT
