@@ -13,7 +13,9 @@ QPoint placeInside(const QRect &designed, const QRect &available);
 
 // A top-level window laid out by a stored form. Its stored properties say:
 //   outerBounds (QRect): position and size of the framed window; the client area is sized once
-//     the window manager's frame is known, and the window is kept inside the screen.
+//     the window manager's frame is known, and the window is kept inside the screen. Where no
+//     frame is reported (none drawn, or one drawn by a compositor that does not tell), the client
+//     area keeps the outer size.
 //   pixelsPerInch (int): the resolution the form was designed at; its fonts' point sizes are
 //     turned into pixel sizes at that resolution, so that text keeps its designed height.
 //   keyPreview (bool): every typed character goes to keyPreview()'s keyPress signal first.
@@ -39,10 +41,11 @@ class TForm : public QWidget
   private:
     QRect placedOuterBounds() const;
     void checkFrame();
+    bool frameMayBeReported() const;
     void fitToFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
-    bool fitted_ = false;
-    bool fitQueued_ = false;
+    bool frameSettled_ = false;
+    bool checkQueued_ = false;
 };
