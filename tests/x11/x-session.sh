@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Runs a command in a private X session: its own Xvfb on a free display, managed by openbox.
-#   x-session.sh [--screen WxH] -- CMD...
-# CMD runs with DISPLAY and XAUTHORITY set; the server and the window manager are ended whatever
-# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+# Runs a command in a private X session: its own Xvfb on a free display, managed by openbox
+# unless --no-window-manager.
+#   x-session.sh [--screen WxH] [--no-window-manager] -- CMD...
+# CMD runs with DISPLAY and XAUTHORITY set, and no Wayland display; the server and the window
+# manager are ended whatever happens, and the script exits with CMD's status. Needs no terminal,
+# no stdin, no HOME config.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--screen WxH] -- CMD..." >&2
+    echo "usage: $0 [--screen WxH] [--no-window-manager] -- CMD..." >&2
     exit 2
 }
 
-screen=1920x1080
+screen=1920x1080 wm=1
 while [ $# -gt 0 ]; do
     case $1 in
     --screen)
@@ -20,6 +22,10 @@ while [ $# -gt 0 ]; do
         ;;
     --screen=*)
         screen=${1#*=}
+        shift
+        ;;
+    --no-window-manager)
+        wm=''
         shift
         ;;
     --)
@@ -36,6 +42,10 @@ for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-u
     command -v "${tool%%:*}" >/dev/null ||
         { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
+
+# A Wayland session outside must not draw Qt's programs away from this X server.
+unset WAYLAND_DISPLAY WAYLAND_SOCKET
+export XDG_SESSION_TYPE=x11
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/x-session.XXXXXX")
 chmod 700 "$session"
@@ -90,21 +100,23 @@ xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 # Empty XDG folders keep any user's openbox set-up out; the system default binds Alt+F4 to close.
 mkdir -m 700 "$session/runtime" "$session/config" "$session/cache" "$session/data"
 export XDG_RUNTIME_DIR=$session/runtime
-XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache XDG_DATA_HOME=$session/data \
-    openbox --sm-disable </dev/null >"$session/openbox.log" 2>&1 &
-wm_pid=$!
+if [ -n "$wm" ]; then
+    XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache XDG_DATA_HOME=$session/data \
+        openbox --sm-disable </dev/null >"$session/openbox.log" 2>&1 &
+    wm_pid=$!
 
-# The window manager is up once the root window names its check window.
-for _ in $(seq 600); do
-    kill -0 "$wm_pid" 2>/dev/null || {
-        cat "$session/openbox.log" >&2
-        fail "openbox exited"
-    }
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
-    fail "openbox did not take over the screen"
+    # The window manager is up once the root window names its check window.
+    for _ in $(seq 600); do
+        kill -0 "$wm_pid" 2>/dev/null || {
+            cat "$session/openbox.log" >&2
+            fail "openbox exited"
+        }
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
+        fail "openbox did not take over the screen"
+fi
 
 # In the background so that a signal reaches the traps at once; stdin is /dev/null then.
 "$@" &
