@@ -1,64 +1,29 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
-#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
-#include <memory>
-#include <vector>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
 
-// Generous, for a loaded machine: every wait ends as soon as its condition holds.
-constexpr int kWaitMs = 10000;
-
-// Wait up to kWaitMs for the condition and fail the test if it never holds. Unlike QTRY_*, a
-// failure does not wait twice as long again to tell how late the condition came.
-#define WAIT_VERIFY(condition)                                                                     \
-    do {                                                                                           \
-        if (!QTest::qWaitFor([&] { return bool(condition); }, kWaitMs))                            \
-            QVERIFY(condition);                                                                    \
-    } while (false)
-#define WAIT_COMPARE(actual, expected)                                                             \
-    do {                                                                                           \
-        if (!QTest::qWaitFor([&] { return (actual) == (expected); }, kWaitMs))                     \
-            QCOMPARE(actual, expected);                                                            \
-    } while (false)
-
-// Runs a helper program to its end; returns whether it exited with status 0.
-bool run(const QString &program, const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(kWaitMs)) {
-        qWarning("%s did not start", qPrintable(program));
-        return false;
-    }
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
-        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(args.join(QLatin1Char(' '))),
-                 p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
+using session::kWaitMs;
+using session::run;
 
 // Real input through the X server, as from a keyboard and mouse.
 bool xdotool(const QStringList &args)
@@ -81,14 +46,6 @@ bool input(const QString &step)
     return false;
 }
 
-bool inputAll(const QStringList &steps)
-{
-    for (const QString &step : steps)
-        if (!input(step))
-            return false;
-    return true;
-}
-
 // Moves the pointer onto w, at point at of w or else its middle, and clicks button. The point
 // is taken relative to the window as the server has it, wherever Qt believes the window is.
 bool click(QWidget *w, int button, QPoint at = {-1, -1})
@@ -99,6 +56,53 @@ bool click(QWidget *w, int button, QPoint at = {-1, -1})
                     QString::number(window->winId()), QString::number(pos.x()),
                     QString::number(pos.y()), QStringLiteral("click"), QString::number(button)});
 }
+
+// Counts the WM_DELETE_WINDOW requests that reach window from the window manager.
+class DeleteRequests : public QAbstractNativeEventFilter
+{
+  public:
+    xcb_window_t window = XCB_WINDOW_NONE;
+    int seen = 0;
+
+    // Returns whether the atoms the requests carry are known.
+    bool init()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
+        if (c == nullptr)
+            return false;
+        protocols_ = atom(c, "WM_PROTOCOLS");
+        delete_ = atom(c, "WM_DELETE_WINDOW");
+        return protocols_ != XCB_ATOM_NONE && delete_ != XCB_ATOM_NONE;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *m = static_cast<const xcb_client_message_event_t *>(message);
+        if (m->window == window && m->type == protocols_ && m->data.data32[0] == delete_)
+            ++seen;
+        return false;
+    }
+
+  private:
+    static xcb_atom_t atom(xcb_connection_t *c, const char *name)
+    {
+        const auto cookie =
+            xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    }
+
+    xcb_atom_t protocols_ = XCB_ATOM_NONE;
+    xcb_atom_t delete_ = XCB_ATOM_NONE;
+};
 
 // Makes another program, xclip, own the selection with text, as after a copy elsewhere.
 bool ownSelection(QClipboard::Mode mode, const QString &text)
@@ -111,128 +115,61 @@ bool ownSelection(QClipboard::Mode mode, const QString &text)
                            kWaitMs);
 }
 
-QString invalidMessage(const QString &text)
-{
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
-}
-
-// What a box showed, and how it went.
-struct SeenBox {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-    QMessageBox::StandardButton clicked = QMessageBox::NoButton;
-    bool forced = false;
-};
-
-// While it lives, watches for an application-modal message box, notes what it shows and, once
-// the box has the keyboard, closes it with a real Return. A box still open after kWaitMs is
-// closed from here and marked forced, so that no test hangs in its event loop.
-class BoxCloser
-{
-  public:
-    BoxCloser()
-    {
-        timer_.setInterval(50);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-
-    const std::vector<SeenBox> &seen() const { return seen_; }
-    bool boxOpen() const { return !box_.isNull(); }
-
-  private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        if (box != box_) {
-            box_ = box;
-            returnSent_ = false;
-            shownFor_.start();
-            SeenBox s;
-            s.text = box->text();
-            s.title = box->windowTitle();
-            s.icon = box->icon();
-            for (QAbstractButton *b : box->buttons())
-                s.buttons << box->standardButton(b);
-            seen_.push_back(s);
-            const std::size_t index = seen_.size() - 1;
-            QObject::connect(box, &QMessageBox::buttonClicked, box,
-                             [this, box, index](QAbstractButton *b) {
-                                 seen_[index].clicked = box->standardButton(b);
-                             });
-        }
-        if (!returnSent_ && box->isActiveWindow()) {
-            returnSent_ = true;
-            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        } else if (shownFor_.elapsed() > kWaitMs) {
-            seen_.back().forced = true;
-            box->done(QMessageBox::Cancel);
-        }
-    }
-
-    QTimer timer_;
-    QPointer<QMessageBox> box_;
-    bool returnSent_ = false;
-    QElapsedTimer shownFor_;
-    std::vector<SeenBox> seen_;
-};
-
 } // namespace
 
-class X11WindowTest : public QObject
+class X11WindowTest : public session::WindowSuite
 {
     Q_OBJECT
+
+  public:
+    X11WindowTest();
+    ~X11WindowTest() override;
+
+  protected:
+    bool input(const QString &step) override { return ::input(step); }
+    bool pressGo() override { return click(go_, 1); }
+    bool requestClose() override;
+    int closeRequestsSeen() const override { return closeRequests_.seen; }
 
   private slots:
     void initTestCase();
     void init();
     void cleanup();
 
-    void entry_data();
-    void entry();
     void keysThatAreNoCharacters_data();
     void keysThatAreNoCharacters();
     void paste_data();
     void paste();
-    void tabCycle();
-    void keysOnGo_data();
-    void keysOnGo();
     void usableAfterErrorBox();
 
   private:
-    void checkBox(const SeenBox &box, const QString &fieldText);
-
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<BoxCloser> boxes_;
-    QLineEdit *edit_ = nullptr;
-    QLabel *root_ = nullptr;
-    QLabel *remainder_ = nullptr;
-    QPushButton *go_ = nullptr;
+    DeleteRequests closeRequests_;
 };
+
+X11WindowTest::X11WindowTest()
+{
+    QCoreApplication::instance()->installNativeEventFilter(&closeRequests_);
+}
+
+X11WindowTest::~X11WindowTest()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(&closeRequests_);
+}
 
 void X11WindowTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(TApplication::instance() != nullptr);
     QCOMPARE(TApplication::instance()->title(), QStringLiteral("x11_window_tests"));
+    QVERIFY(closeRequests_.init());
 }
 
 void X11WindowTest::init()
 {
-    boxes_ = std::make_unique<BoxCloser>();
-    form_ = std::make_unique<TForm1>();
-    edit_ = form_->findChild<QLineEdit *>(QStringLiteral("numberEdit"));
-    root_ = form_->findChild<QLabel *>(QStringLiteral("rootlabel"));
-    remainder_ = form_->findChild<QLabel *>(QStringLiteral("remainderlabel"));
-    go_ = form_->findChild<QPushButton *>(QStringLiteral("GoBtn"));
-    QVERIFY(edit_ && root_ && remainder_ && go_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWaitMs));
-    WAIT_COMPARE(QApplication::focusWidget(), edit_);
+    setUpWindow();
+    if (QTest::currentTestFailed())
+        return;
+    closeRequests_.window = static_cast<xcb_window_t>(form_->winId());
     // The window may be fitted to its frame only after mapping: clicks wait until it is in place.
     const QRect designed(1280, 112, 310, 230);
     const QRect placed(placeInside(designed, form_->screen()->availableGeometry()),
@@ -242,77 +179,14 @@ void X11WindowTest::init()
 
 void X11WindowTest::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    form_.reset();
-    boxes_.reset();
+    tearDownWindow();
 }
 
-void X11WindowTest::checkBox(const SeenBox &box, const QString &fieldText)
+// The window manager's way to close: _NET_CLOSE_WINDOW, which it passes on as WM_DELETE_WINDOW.
+bool X11WindowTest::requestClose()
 {
-    QCOMPARE(box.text, invalidMessage(fieldText));
-    QCOMPARE(box.title, QStringLiteral("x11_window_tests"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QVERIFY2(!box.forced, "the box did not close on Return");
-    QCOMPARE(box.clicked, QMessageBox::Ok);
-}
-
-void X11WindowTest::entry_data()
-{
-    // Typed steps, then GO with the mouse: the field afterwards, and root and remainder, or
-    // empty ones when GO must report the text as invalid.
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("root");
-    QTest::addColumn<QString>("remainder");
-
-    const auto row = [](const char *name, const QStringList &steps, const char *field,
-                        const char *root, const char *remainder) {
-        QTest::newRow(name) << steps << QString::fromUtf8(field) << QString::fromUtf8(root)
-                            << QString::fromUtf8(remainder);
-    };
-    row("refused characters", {"type x0-12a3"}, "-123", "-4", "-59");
-    row("capital hex digit", {"type $1fA"}, "$1f", "3", "4");
-    row("blank", {"type 1 2"}, "12", "2", "4");
-    row("plus", {"type +8"}, "8", "2", "0");
-    row("zero first", {"type 05"}, "5", "1", "4");
-    row("zero after minus", {"type -0"}, "-0", "0", "0");
-    row("zero after dollar", {"type $0"}, "$0", "0", "0");
-    row("zero in front", {"type 5", "key Home", "type 0"}, "05", "1", "4");
-    row("backspace", {"type 123", "key BackSpace", "type 4"}, "124", "4", "60");
-    row("tenth character", {"type 9999999999"}, "999999999", "999", "2997000");
-    row("all bits", {"type $ffffffff"}, "$ffffffff", "-1", "0");
-    row("largest negative with a root", {"type $c0000001"}, "$c0000001", "-1023", "-3142656");
-    row("beyond the root range", {"type $40000000"}, "$40000000", "0", "1073741824");
-    row("empty", {}, "0", "0", "0");
-    row("digit over selected number", {"type 123", "key Tab Tab", "type -5"}, "5", "1", "4");
-
-    row("minus alone", {"type -"}, "-", "", "");
-    row("dollar alone", {"type $"}, "$", "", "");
-    row("minus behind digit", {"type -", "key Home", "type 5"}, "5-", "", "");
-    row("letter over selected hex", {"type $1f", "key Tab Tab", "type a"}, "a", "", "");
-}
-
-void X11WindowTest::entry()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(QString, field);
-    QFETCH(QString, root);
-    QFETCH(QString, remainder);
-
-    QVERIFY(inputAll(steps));
-    QVERIFY(click(go_, 1));
-    if (root.isEmpty()) {
-        WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
-        checkBox(boxes_->seen().front(), field);
-    } else {
-        WAIT_COMPARE(root_->text(), root);
-        QVERIFY(boxes_->seen().empty());
-    }
-    QCOMPARE(remainder_->text(), remainder);
-    QCOMPARE(root_->text(), root);
-    QCOMPARE(edit_->text(), field);
+    return run(QStringLiteral("wmctrl"),
+               {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(form_->winId())});
 }
 
 void X11WindowTest::keysThatAreNoCharacters_data()
@@ -395,61 +269,6 @@ void X11WindowTest::paste()
     }
     WAIT_COMPARE(edit_->text(), field);
     WAIT_VERIFY(QApplication::activePopupWidget() == nullptr);
-}
-
-void X11WindowTest::tabCycle()
-{
-    struct Step {
-        const char *key;
-        QWidget *focus;
-    };
-    const Step steps[] = {{"Tab", go_}, {"Tab", edit_}, {"shift+Tab", go_}, {"shift+Tab", edit_}};
-
-    QVERIFY(input(QStringLiteral("type 123")));
-    WAIT_COMPARE(edit_->text(), QStringLiteral("123"));
-    for (const Step &s : steps) {
-        QVERIFY(input(QStringLiteral("key ") + QLatin1String(s.key)));
-        WAIT_COMPARE(QApplication::focusWidget(), s.focus);
-        if (s.focus == edit_ && QLatin1String(s.key) == QLatin1String("Tab"))
-            QCOMPARE(edit_->selectedText(), QStringLiteral("123"));
-    }
-    QCOMPARE(edit_->text(), QStringLiteral("123"));
-    QVERIFY(root_->text().isEmpty());
-}
-
-void X11WindowTest::keysOnGo_data()
-{
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("onGo");
-    QTest::addColumn<bool>("runs");
-
-    QTest::newRow("Return on GO") << "Return" << true << true;
-    QTest::newRow("keypad Enter on GO") << "KP_Enter" << true << true;
-    QTest::newRow("Space on GO") << "space" << true << true;
-    QTest::newRow("Escape on GO") << "Escape" << true << false;
-    QTest::newRow("Return in the field") << "Return" << false << false;
-    QTest::newRow("keypad Enter in the field") << "KP_Enter" << false << false;
-}
-
-void X11WindowTest::keysOnGo()
-{
-    QFETCH(QString, key);
-    QFETCH(bool, onGo);
-    QFETCH(bool, runs);
-
-    QVERIFY(input(QStringLiteral("type 27")));
-    WAIT_COMPARE(edit_->text(), QStringLiteral("27"));
-    if (onGo) {
-        QVERIFY(input(QStringLiteral("key Tab")));
-        WAIT_COMPARE(QApplication::focusWidget(), go_);
-    }
-    // Tab after the key moves the focus once the key has been handled.
-    QVERIFY(input(QStringLiteral("key ") + key + QStringLiteral(" Tab")));
-    WAIT_COMPARE(QApplication::focusWidget(), onGo ? static_cast<QWidget *>(edit_) : go_);
-    QCOMPARE(root_->text(), runs ? QStringLiteral("3") : QString());
-    QCOMPARE(remainder_->text(), runs ? QStringLiteral("0") : QString());
-    QCOMPARE(edit_->text(), QStringLiteral("27"));
-    QVERIFY(boxes_->seen().empty());
 }
 
 void X11WindowTest::usableAfterErrorBox()

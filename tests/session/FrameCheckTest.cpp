@@ -1,0 +1,82 @@
+// The window's search for its frame, in whatever session this runs: it must end, and leave the
+// window at its designed size. EXPECTED_FRAME says whether the session reports a frame
+// ("reported") or not ("none").
+
+#include "platform/Application.h"
+#include "tests/session/SessionTest.h"
+#include "ui/Unit1.h"
+
+#include <QEvent>
+#include <QTest>
+
+namespace
+{
+
+// Counts the calls queued to an object: each frame check is one.
+class QueuedCalls : public QObject
+{
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class FrameCheckTest : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void checksEnd();
+};
+
+void FrameCheckTest::checksEnd()
+{
+    const QByteArray expected = qgetenv("EXPECTED_FRAME");
+    QVERIFY2(expected == "reported" || expected == "none", "EXPECTED_FRAME is not set");
+
+    TForm1 form;
+    QueuedCalls calls;
+    form.installEventFilter(&calls);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, session::kWaitMs));
+
+    // Every paint queues a check while the window still looks for its frame, and none once it
+    // knows the frame or knows that none will be reported: five quiet paints in a row.
+    int quiet = 0;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            const int before = calls.count;
+            form.repaint();
+            QCoreApplication::processEvents();
+            quiet = calls.count == before ? quiet + 1 : 0;
+            return quiet >= 5;
+        },
+        session::kWaitMs);
+    QVERIFY2(ended, qPrintable(QStringLiteral("still checking after %1 checks").arg(calls.count)));
+
+    const QSize designed(310, 230);
+    if (expected == "reported") {
+        QVERIFY(form.frameGeometry() != form.geometry());
+        QCOMPARE(form.frameGeometry().size(), designed);
+    } else {
+        QCOMPARE(form.frameGeometry(), form.geometry());
+        QCOMPARE(form.size(), designed);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    FrameCheckTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FrameCheckTest.moc"

@@ -1,0 +1,289 @@
+#include "tests/session/SessionTest.h"
+
+#include "platform/Application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include <utility>
+
+namespace session
+{
+
+bool run(const QString &program, const QStringList &args, const QByteArray &input,
+         QByteArray *output)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(kWaitMs)) {
+        qWarning("%s did not start", qPrintable(program));
+        return false;
+    }
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(args.join(QLatin1Char(' '))),
+                 p.readAllStandardError().constData());
+        return false;
+    }
+    if (output != nullptr)
+        *output = p.readAllStandardOutput();
+    return true;
+}
+
+QString invalidMessage(const QString &text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+}
+
+BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
+{
+    timer_.setInterval(50);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+void BoxCloser::poll()
+{
+    if (busy_)
+        return;
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (box == nullptr)
+        return;
+    if (box != box_) {
+        box_ = box;
+        returnSent_ = false;
+        shownFor_.start();
+        SeenBox s;
+        s.text = box->text();
+        s.title = box->windowTitle();
+        s.icon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            s.buttons << box->standardButton(b);
+        seen_.push_back(s);
+        const std::size_t index = seen_.size() - 1;
+        QObject::connect(box, &QMessageBox::buttonClicked, box,
+                         [this, box, index](QAbstractButton *b) {
+                             seen_[index].clicked = box->standardButton(b);
+                         });
+    }
+    if (!returnSent_ && box->isActiveWindow()) {
+        returnSent_ = true;
+        if (whileOpen_) {
+            busy_ = true;
+            std::exchange(whileOpen_, nullptr)(box);
+            busy_ = false;
+            if (box_.isNull())
+                return;
+        }
+        shownFor_.start();
+        pressReturn_();
+    } else if (shownFor_.elapsed() > kWaitMs) {
+        seen_.back().forced = true;
+        box->done(QMessageBox::Cancel);
+    }
+}
+
+bool WindowSuite::inputAll(const QStringList &steps)
+{
+    for (const QString &step : steps)
+        if (!input(step))
+            return false;
+    return true;
+}
+
+void WindowSuite::setUpWindow()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
+    form_ = std::make_unique<TForm1>();
+    edit_ = form_->findChild<QLineEdit *>(QStringLiteral("numberEdit"));
+    root_ = form_->findChild<QLabel *>(QStringLiteral("rootlabel"));
+    remainder_ = form_->findChild<QLabel *>(QStringLiteral("remainderlabel"));
+    go_ = form_->findChild<QPushButton *>(QStringLiteral("GoBtn"));
+    QVERIFY(edit_ && root_ && remainder_ && go_);
+    form_->show();
+    // Not every platform tells Qt that it can activate windows; every one reports activation.
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));
+    WAIT_VERIFY(form_->isActiveWindow());
+    WAIT_COMPARE(QApplication::focusWidget(), edit_);
+}
+
+void WindowSuite::tearDownWindow()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    form_.reset();
+    boxes_.reset();
+}
+
+void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
+{
+    QCOMPARE(box.text, invalidMessage(fieldText));
+    QCOMPARE(box.title, TApplication::instance()->title());
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY2(!box.forced, "the box did not close on Return");
+    QCOMPARE(box.clicked, QMessageBox::Ok);
+}
+
+void WindowSuite::entry_data()
+{
+    // Typed steps, then GO: the field afterwards, and root and remainder, or empty ones when GO
+    // must report the text as invalid.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("remainder");
+
+    const auto row = [](const char *name, const QStringList &steps, const char *field,
+                        const char *root, const char *remainder) {
+        QTest::newRow(name) << steps << QString::fromUtf8(field) << QString::fromUtf8(root)
+                            << QString::fromUtf8(remainder);
+    };
+    row("refused characters", {"type x0-12a3"}, "-123", "-4", "-59");
+    row("capital hex digit", {"type $1fA"}, "$1f", "3", "4");
+    row("blank", {"type 1 2"}, "12", "2", "4");
+    row("plus", {"type +8"}, "8", "2", "0");
+    row("zero first", {"type 05"}, "5", "1", "4");
+    row("zero after minus", {"type -0"}, "-0", "0", "0");
+    row("zero after dollar", {"type $0"}, "$0", "0", "0");
+    row("zero in front", {"type 5", "key Home", "type 0"}, "05", "1", "4");
+    row("backspace", {"type 123", "key BackSpace", "type 4"}, "124", "4", "60");
+    row("tenth character", {"type 9999999999"}, "999999999", "999", "2997000");
+    row("all bits", {"type $ffffffff"}, "$ffffffff", "-1", "0");
+    row("largest negative with a root", {"type $c0000001"}, "$c0000001", "-1023", "-3142656");
+    row("beyond the root range", {"type $40000000"}, "$40000000", "0", "1073741824");
+    row("empty", {}, "0", "0", "0");
+    row("digit over selected number", {"type 123", "key Tab Tab", "type -5"}, "5", "1", "4");
+
+    row("minus alone", {"type -"}, "-", "", "");
+    row("dollar alone", {"type $"}, "$", "", "");
+    row("minus behind digit", {"type -", "key Home", "type 5"}, "5-", "", "");
+    row("letter over selected hex", {"type $1f", "key Tab Tab", "type a"}, "a", "", "");
+}
+
+void WindowSuite::entry()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, field);
+    QFETCH(QString, root);
+    QFETCH(QString, remainder);
+
+    QVERIFY(inputAll(steps));
+    QVERIFY(pressGo());
+    if (root.isEmpty()) {
+        WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+        checkBox(boxes_->seen().front(), field);
+    } else {
+        WAIT_COMPARE(root_->text(), root);
+        QVERIFY(boxes_->seen().empty());
+    }
+    QCOMPARE(remainder_->text(), remainder);
+    QCOMPARE(root_->text(), root);
+    QCOMPARE(edit_->text(), field);
+}
+
+void WindowSuite::tabCycle()
+{
+    struct Step {
+        const char *key;
+        QWidget *focus;
+    };
+    const Step steps[] = {{"Tab", go_}, {"Tab", edit_}, {"shift+Tab", go_}, {"shift+Tab", edit_}};
+
+    QVERIFY(input(QStringLiteral("type 123")));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("123"));
+    for (const Step &s : steps) {
+        QVERIFY(input(QStringLiteral("key ") + QLatin1String(s.key)));
+        WAIT_COMPARE(QApplication::focusWidget(), s.focus);
+        if (s.focus == edit_ && QLatin1String(s.key) == QLatin1String("Tab"))
+            QCOMPARE(edit_->selectedText(), QStringLiteral("123"));
+    }
+    QCOMPARE(edit_->text(), QStringLiteral("123"));
+    QVERIFY(root_->text().isEmpty());
+}
+
+void WindowSuite::keysOnGo_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("onGo");
+    QTest::addColumn<bool>("runs");
+
+    QTest::newRow("Return on GO") << "Return" << true << true;
+    QTest::newRow("keypad Enter on GO") << "KP_Enter" << true << true;
+    QTest::newRow("Space on GO") << "space" << true << true;
+    QTest::newRow("Escape on GO") << "Escape" << true << false;
+    QTest::newRow("Return in the field") << "Return" << false << false;
+    QTest::newRow("keypad Enter in the field") << "KP_Enter" << false << false;
+}
+
+void WindowSuite::keysOnGo()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, onGo);
+    QFETCH(bool, runs);
+
+    QVERIFY(input(QStringLiteral("type 27")));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("27"));
+    if (onGo) {
+        QVERIFY(input(QStringLiteral("key Tab")));
+        WAIT_COMPARE(QApplication::focusWidget(), go_);
+    }
+    // Tab after the key moves the focus once the key has been handled.
+    QVERIFY(input(QStringLiteral("key ") + key + QStringLiteral(" Tab")));
+    WAIT_COMPARE(QApplication::focusWidget(), onGo ? static_cast<QWidget *>(edit_) : go_);
+    QCOMPARE(root_->text(), runs ? QStringLiteral("3") : QString());
+    QCOMPARE(remainder_->text(), runs ? QStringLiteral("0") : QString());
+    QCOMPARE(edit_->text(), QStringLiteral("27"));
+    QVERIFY(boxes_->seen().empty());
+}
+
+void WindowSuite::closeRequestWhileErrorBox()
+{
+    QVERIFY(input(QStringLiteral("type 27")));
+    QVERIFY(pressGo());
+    WAIT_COMPARE(root_->text(), QStringLiteral("3"));
+
+    // While the box for a lone minus is open, the window is asked to close; it must stay.
+    bool arrived = false;
+    bool stayed = false;
+    boxes_->whileOpen([&](QMessageBox *box) {
+        const int before = closeRequestsSeen();
+        if (!requestClose() ||
+            !QTest::qWaitFor([&] { return closeRequestsSeen() > before; }, kWaitMs))
+            return;
+        arrived = true;
+        QCoreApplication::processEvents();
+        stayed = form_->isVisible() && QApplication::activeModalWidget() == box;
+    });
+    QVERIFY(inputAll({QStringLiteral("key Tab BackSpace"), QStringLiteral("type -")}));
+    QVERIFY(pressGo());
+    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    QVERIFY2(arrived, "the close request did not reach the program");
+    QVERIFY2(stayed, "the window did not stay while the box was open");
+    checkBox(boxes_->seen().front(), QStringLiteral("-"));
+    QVERIFY(form_->isVisible());
+    QCOMPARE(edit_->text(), QStringLiteral("-"));
+    QCOMPARE(root_->text(), QStringLiteral("3"));
+    QCOMPARE(remainder_->text(), QStringLiteral("0"));
+
+    // After OK everything works as before, closing too.
+    WAIT_VERIFY(form_->isActiveWindow());
+    WAIT_COMPARE(QApplication::focusWidget(), go_);
+    QVERIFY(inputAll({QStringLiteral("key Tab BackSpace"), QStringLiteral("type 64")}));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("64"));
+    QVERIFY(pressGo());
+    WAIT_COMPARE(root_->text(), QStringLiteral("4"));
+    QVERIFY(requestClose());
+    WAIT_VERIFY(!form_->isVisible());
+    QCOMPARE(boxes_->seen().size(), std::size_t(1));
+}
+
+} // namespace session

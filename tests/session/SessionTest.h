@@ -1,0 +1,131 @@
+#pragma once
+// What the Qt Test suites that drive the window in a real desktop session share: waits, helper
+// programs, a watcher that closes the error box as a user would, and the cases that every session
+// runs alike.
+
+#include "ui/Unit1.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace session
+{
+
+// Generous, for a loaded machine: every wait ends as soon as its condition holds.
+constexpr int kWaitMs = 10000;
+
+// Wait up to kWaitMs for the condition and fail the test if it never holds. Unlike QTRY_*, a
+// failure does not wait twice as long again to tell how late the condition came.
+#define WAIT_VERIFY(condition)                                                                     \
+    do {                                                                                           \
+        if (!QTest::qWaitFor([&] { return bool(condition); }, session::kWaitMs))                   \
+            QVERIFY(condition);                                                                    \
+    } while (false)
+#define WAIT_COMPARE(actual, expected)                                                             \
+    do {                                                                                           \
+        if (!QTest::qWaitFor([&] { return (actual) == (expected); }, session::kWaitMs))            \
+            QCOMPARE(actual, expected);                                                            \
+    } while (false)
+
+// Returns whether the helper program ran to its end with status 0; input goes to its standard
+// input, and its standard output to output when given.
+bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
+         QByteArray *output = nullptr);
+
+// Returns the error box's text for the field text.
+QString invalidMessage(const QString &text);
+
+// What a box showed, and how it went.
+struct SeenBox {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton clicked = QMessageBox::NoButton;
+    bool forced = false;
+};
+
+// While it lives, watches for an application-modal message box, notes what it shows and, once
+// the box has the keyboard, runs the whileOpen action if one is set, then closes the box with a
+// real Return typed by pressReturn. A box still open kWaitMs after that is closed from here and
+// marked forced, so that no test hangs in its event loop.
+class BoxCloser
+{
+  public:
+    explicit BoxCloser(std::function<bool()> pressReturn);
+
+    // Sets what to do while the next box is open, before Return; it may wait for events.
+    void whileOpen(std::function<void(QMessageBox *)> action) { whileOpen_ = std::move(action); }
+
+    // Returns the boxes seen so far, in order.
+    const std::vector<SeenBox> &seen() const { return seen_; }
+    // Returns whether a box is open now.
+    bool boxOpen() const { return !box_.isNull(); }
+
+  private:
+    void poll();
+
+    std::function<bool()> pressReturn_;
+    std::function<void(QMessageBox *)> whileOpen_;
+    QTimer timer_;
+    QPointer<QMessageBox> box_;
+    bool returnSent_ = false;
+    bool busy_ = false;
+    QElapsedTimer shownFor_;
+    std::vector<SeenBox> seen_;
+};
+
+// The cases every session runs alike, through the session's own input and close requests. A suite
+// derives from it, implements its virtual functions, and calls setUpWindow() and tearDownWindow()
+// from its init() and cleanup() slots.
+class WindowSuite : public QObject
+{
+    Q_OBJECT
+
+  protected:
+    // Returns whether one step of real input went through: "type TEXT" types TEXT verbatim,
+    // "key K1 K2..." presses the keys named as xdotool names them (modifiers as "shift+Tab").
+    virtual bool input(const QString &step) = 0;
+    // Returns whether GO was pressed as a user would, with the focus in the field.
+    virtual bool pressGo() = 0;
+    // Returns whether the desktop was asked to close the window, as its close button does.
+    virtual bool requestClose() = 0;
+    // Returns how many close requests have reached the program so far.
+    virtual int closeRequestsSeen() const = 0;
+
+    bool inputAll(const QStringList &steps);
+    // Makes a window, shows it and waits until it is active with the field focused.
+    void setUpWindow();
+    void tearDownWindow();
+    // Checks that box showed the error for fieldText and closed on Return with OK.
+    void checkBox(const SeenBox &box, const QString &fieldText);
+
+    std::unique_ptr<BoxCloser> boxes_;
+    std::unique_ptr<TForm1> form_;
+    QLineEdit *edit_ = nullptr;
+    QLabel *root_ = nullptr;
+    QLabel *remainder_ = nullptr;
+    QPushButton *go_ = nullptr;
+
+  private slots:
+    void entry_data();
+    void entry();
+    void tabCycle();
+    void keysOnGo_data();
+    void keysOnGo();
+    void closeRequestWhileErrorBox();
+};
+
+} // namespace session
