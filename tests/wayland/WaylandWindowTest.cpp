@@ -1,0 +1,221 @@
+#include "platform/Application.h"
+#include "tests/session/SessionTest.h"
+#include "ui/Unit1.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace
+{
+
+using session::kWaitMs;
+using session::run;
+
+const QString kTitle = QStringLiteral("Integer cube root  tester");
+
+// Real input through the compositor, from wtype's virtual keyboard: "type TEXT" types TEXT,
+// "key K1 K2..." presses the named keys, "shift+Tab" with Shift held.
+bool input(const QString &step)
+{
+    const qsizetype blank = step.indexOf(QLatin1Char(' '));
+    const QString command = step.left(blank);
+    const QString rest = step.mid(blank + 1);
+    QStringList args;
+    if (command == QLatin1String("type")) {
+        // A text argument that starts with '-' would read as an option.
+        const QStringList pieces = rest.split(QLatin1Char('-'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                args << QStringLiteral("-k") << QStringLiteral("minus");
+            if (!pieces[i].isEmpty())
+                args << pieces[i];
+        }
+    } else if (command == QLatin1String("key")) {
+        for (const QString &key : rest.split(QLatin1Char(' '))) {
+            QStringList parts = key.split(QLatin1Char('+'));
+            const QString name = parts.takeLast();
+            for (const QString &modifier : parts)
+                args << QStringLiteral("-M") << modifier;
+            args << QStringLiteral("-k") << name;
+            for (const QString &modifier : parts)
+                args << QStringLiteral("-m") << modifier;
+        }
+    } else {
+        qWarning("unknown input step '%s'", qPrintable(step));
+        return false;
+    }
+    return args.isEmpty() || run(QStringLiteral("wtype"), args);
+}
+
+bool swaymsg(const QStringList &args, QByteArray *output = nullptr)
+{
+    return run(QStringLiteral("swaymsg"), args, {}, output);
+}
+
+// Returns the window of this process titled title as the compositor has it, from its tree.
+std::optional<QJsonObject> findWindow(const QJsonObject &node, const QString &title)
+{
+    if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid() &&
+        node.value(QStringLiteral("name")).toString() == title)
+        return node;
+    for (const char *list : {"nodes", "floating_nodes"})
+        for (const QJsonValue &child : node.value(QLatin1String(list)).toArray())
+            if (auto found = findWindow(child.toObject(), title))
+                return found;
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> compositorWindow(const QString &title)
+{
+    QByteArray tree;
+    if (!swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}, &tree))
+        return std::nullopt;
+    return findWindow(QJsonDocument::fromJson(tree).object(), title);
+}
+
+// Returns the scale of the compositor's one output.
+double outputScale()
+{
+    QByteArray outputs;
+    if (!swaymsg({QStringLiteral("-t"), QStringLiteral("get_outputs")}, &outputs))
+        return 0;
+    const QJsonArray list = QJsonDocument::fromJson(outputs).array();
+    return list.size() == 1 ? list.first().toObject().value(QStringLiteral("scale")).toDouble() : 0;
+}
+
+// Counts the close events that reach a window.
+class CloseEvents : public QObject
+{
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count;
+        return false;
+    }
+};
+
+QRect rectOf(const QJsonValue &value)
+{
+    const QJsonObject r = value.toObject();
+    return {r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+            r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()};
+}
+
+} // namespace
+
+class WaylandWindowTest : public session::WindowSuite
+{
+    Q_OBJECT
+
+  protected:
+    bool input(const QString &step) override { return ::input(step); }
+    bool pressGo() override { return ::input(QStringLiteral("key Tab Return")); }
+    // What the close button of the frame the compositor draws does.
+    bool requestClose() override
+    {
+        return swaymsg({QStringLiteral("[pid=%1 title=\"^%2$\"] kill")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(kTitle)});
+    }
+    int closeRequestsSeen() const override { return closes_.count; }
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void shownAtOutputScale();
+
+  private:
+    CloseEvents closes_;
+};
+
+void WaylandWindowTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY(TApplication::instance() != nullptr);
+}
+
+void WaylandWindowTest::init()
+{
+    closes_.count = 0;
+    setUpWindow();
+    if (!QTest::currentTestFailed())
+        form_->installEventFilter(&closes_);
+}
+
+void WaylandWindowTest::cleanup()
+{
+    tearDownWindow();
+}
+
+void WaylandWindowTest::shownAtOutputScale()
+{
+    // The window is drawn at the output's resolution, and the compositor comes to show those very
+    // pixels (not a smaller picture scaled up): as many as the window has logical pixels times
+    // the scale.
+    const double scale = outputScale();
+    QVERIFY(scale >= 1);
+    QCOMPARE(form_->devicePixelRatioF(), scale);
+    // The caret blinks: no picture of the field holds still.
+    edit_->setReadOnly(true);
+    const QImage drawn = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), QSize(qRound(310 * scale), qRound(230 * scale)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shot = dir.filePath(QStringLiteral("window.png"));
+    QRect client;
+    QImage shown;
+    qsizetype differ = -1;
+    const auto showsDrawn = [&] {
+        const std::optional<QJsonObject> window = compositorWindow(kTitle);
+        if (!window.has_value())
+            return false;
+        const QRect outer = rectOf(window->value(QStringLiteral("rect")));
+        client = rectOf(window->value(QStringLiteral("window_rect"))).translated(outer.topLeft());
+        const QString area = QStringLiteral("%1,%2 %3x%4")
+                                 .arg(client.x())
+                                 .arg(client.y())
+                                 .arg(client.width())
+                                 .arg(client.height());
+        if (!run(QStringLiteral("grim"), {QStringLiteral("-g"), area, shot}))
+            return false;
+        shown = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size())
+            return false;
+        differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differ += shown.pixel(x, y) != drawn.pixel(x, y);
+        return differ * 100 < shown.width() * shown.height();
+    };
+    QVERIFY2(QTest::qWaitFor(showsDrawn, kWaitMs),
+             qPrintable(QStringLiteral("shown %1x%2, %3 pixels differ")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(differ)));
+    QCOMPARE(client.size(), QSize(310, 230));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    WaylandWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WaylandWindowTest.moc"

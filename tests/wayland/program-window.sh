@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Starts the program in the sway session named by SWAYSOCK and checks it as the compositor sees it:
+# its shell (xdg_shell natively, xwayland under Xwayland), the title, a client area of 310x230
+# inside the frame sway draws, a close request refused while the error box is open, Return
+# closing the box, and closing ending the program with status 0 and nothing on standard error.
+# Needs the session's lasting virtual keyboard (wayland-session.sh --keyboard).
+#   program-window.sh PROGRAM SHELL
+set -euo pipefail
+[ $# -eq 2 ] || {
+    echo "usage: $0 PROGRAM SHELL" >&2
+    exit 2
+}
+program=$1 shell=$2
+title='Integer cube root  tester'
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "${errors:-}" ] || { echo "the program's standard error:" >&2; cat "$errors" >&2; }
+    exit 1
+}
+
+# Polls: runs the command every 0.1 s until it succeeds, for at most the given seconds.
+within() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ! "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+errors=$(mktemp "${TMPDIR:-/tmp}/program-window.XXXXXX")
+"$program" 2>"$errors" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$errors"' EXIT
+
+# The program's windows as sway has them, one JSON object a line.
+windows() {
+    swaymsg -t get_tree -r | jq -c --argjson pid "$pid" \
+        '.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con"))'
+}
+main='' main_id='' box=''
+find_main() {
+    kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
+    main=$(windows | jq -c --arg title "$title" 'select(.name == $title)' | head -n 1)
+    [ -n "$main" ] && [ "$(jq '.focused' <<<"$main")" = true ]
+}
+within 30 find_main || fail "no focused window of the program appeared"
+main_id=$(jq '.id' <<<"$main")
+
+[ "$(jq -r '.shell' <<<"$main")" = "$shell" ] || fail "shell: $(jq -r '.shell' <<<"$main")"
+client=$(jq -r '"\(.window_rect.width)x\(.window_rect.height)"' <<<"$main")
+[ "$client" = 310x230 ] || fail "client area $client, expected 310x230"
+framed=$(jq -r '"\(.rect.width)x\(.rect.height + .deco_rect.height)"' <<<"$main")
+
+# A lone minus makes GO raise the error box, which takes the focus. Xwayland loses keys that come
+# right after a wtype call's keyboard has gone, so each step is one call.
+wtype -k minus -k Tab -k Return
+find_box() {
+    box=$(windows | jq -c --argjson main "$main_id" 'select(.id != $main and .focused)' | head -n 1)
+    [ -n "$box" ]
+}
+within 10 find_box || fail "no error box appeared"
+box_id=$(jq '.id' <<<"$box")
+
+# Asked to close while the box is open, the window stays. The box's Return reaches the program
+# after the request, so once the box has gone the request has been handled.
+swaymsg "[con_id=$main_id] kill" >/dev/null
+wtype -k Return
+box_gone() { ! windows | jq -e --argjson box "$box_id" 'select(.id == $box)' >/dev/null; }
+within 10 box_gone || fail "Return did not close the error box"
+kill -0 "$pid" 2>/dev/null || fail "the program ended on a close request while the box was open"
+windows | jq -e --argjson main "$main_id" 'select(.id == $main)' >/dev/null ||
+    fail "the window went away on a close request while the box was open"
+
+# Without the box, the same request closes the window and ends the program.
+swaymsg "[con_id=$main_id] kill" >/dev/null
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+within 10 exited || fail "the program still runs 10 s after it was asked to close"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+[ ! -s "$errors" ] || fail "the program wrote to standard error"
+echo "PASS: $shell window, client area $client, framed by sway $framed, closed with status 0"

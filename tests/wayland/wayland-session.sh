@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Runs a command in a private Wayland session: a headless sway with its own runtime folder, and a
+# private session bus.
+#   wayland-session.sh [--scale N] [--xwayland] [--keyboard] -- CMD...
+# CMD runs as the caller with WAYLAND_DISPLAY, SWAYSOCK and DBUS_SESSION_BUS_ADDRESS set (and
+# DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as
+# root, so under root it runs as nobody; its clients need not. Windows float at their own size on
+# one 1920x1080 output of scale N. With --keyboard, one virtual keyboard stays on the seat for the
+# whole session: a client then keeps its keyboard while wtype calls come and go, each with a
+# keyboard of its own, and loses no key when one leaves. Everything started is ended whatever happens, and the script
+# exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+set -euo pipefail
+
+usage() {
+    echo "usage: $0 [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2
+    exit 2
+}
+
+scale=1 xwayland=disable keyboard=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --scale)
+        [ $# -ge 2 ] || usage
+        scale=$2
+        shift 2
+        ;;
+    --xwayland)
+        xwayland=enable
+        shift
+        ;;
+    --keyboard)
+        keyboard=1
+        shift
+        ;;
+    --)
+        shift
+        break
+        ;;
+    *) usage ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+[[ $scale =~ ^[1-9]$ ]] || usage
+
+for tool in sway:sway swaymsg:sway dbus-daemon:dbus setpriv:util-linux; do
+    command -v "${tool%%:*}" >/dev/null ||
+        { echo "wayland-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
+done
+if [ "$xwayland" = enable ]; then
+    command -v Xwayland >/dev/null ||
+        { echo "wayland-session: Xwayland is missing (Debian package xwayland)" >&2; exit 1; }
+    command -v xhost >/dev/null ||
+        { echo "wayland-session: xhost is missing (Debian package x11-xserver-utils)" >&2; exit 1; }
+fi
+
+# Nothing of a session outside reaches this one.
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK DBUS_SESSION_BUS_ADDRESS
+export XDG_SESSION_TYPE=wayland
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/wayland-session.XXXXXX")
+# The compositor's folder belongs to the user it runs as; only that user and root can enter it.
+as_compositor=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_compositor=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 711 "$session"
+else
+    chmod 700 "$session"
+fi
+compositor=$session/compositor
+mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime"
+[ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$compositor"
+sway_pid='' bus_pid='' keyboard_pid='' cmd_pid=''
+
+# The compositor and the bus lead process groups of their own: ending a group also ends what
+# they started (Xwayland, the accessibility bus).
+stop() {
+    local pid
+    for pid in "$cmd_pid" "$keyboard_pid" "$sway_pid" "$bus_pid"; do
+        [ -n "$pid" ] || continue
+        if [ "$pid" = "$sway_pid" ] || [ "$pid" = "$bus_pid" ]; then
+            kill -- -"$pid" 2>/dev/null || true
+        else
+            kill "$pid" 2>/dev/null || true
+        fi
+        # A process that ignores TERM for 5 s is killed outright.
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        [ "$pid" != "$sway_pid" ] && [ "$pid" != "$bus_pid" ] || kill -KILL -- -"$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$session"
+}
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "wayland-session: $*" >&2
+    exit 1
+}
+
+# The bus writes its address to the pipe once it accepts clients.
+mkfifo "$session/bus-address"
+setsid dbus-daemon --session --nofork --address="unix:path=$session/bus" --print-address=3 \
+    3>"$session/bus-address" </dev/null >"$session/bus.log" 2>&1 &
+bus_pid=$!
+address=''
+read -r -t 60 address <"$session/bus-address" || true
+[ -n "$address" ] || { cat "$session/bus.log" >&2; fail "the session bus did not start"; }
+export DBUS_SESSION_BUS_ADDRESS=$address
+
+# Once its outputs are up, sway runs the exec lines; the first writes what clients need to know.
+# Xwayland lets only its own user in: the caller's clients are let in too.
+cat >"$compositor/ready.sh" <<'EOF'
+[ -z "${DISPLAY-}" ] || xhost "+si:localuser:$2" >/dev/null || exit 1
+printf '%s\n' "$WAYLAND_DISPLAY" "$SWAYSOCK" "${DISPLAY-}" >"$1.part" && mv "$1.part" "$1"
+EOF
+cat >"$compositor/config" <<EOF
+output HEADLESS-1 resolution 1920x1080 position 0 0 scale $scale
+for_window [title=".*"] floating enable
+focus_follows_mouse no
+xwayland $xwayland
+exec sh $compositor/ready.sh $compositor/ready $(id -un)
+EOF
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 "$compositor/ready.sh" "$compositor/config"
+
+HOME=$compositor XDG_RUNTIME_DIR=$compositor/runtime XDG_CONFIG_HOME=$compositor \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    setsid "${as_compositor[@]}" sway -c "$compositor/config" \
+    </dev/null >"$compositor/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 600); do
+    [ -f "$compositor/ready" ] && break
+    kill -0 "$sway_pid" 2>/dev/null || { cat "$compositor/sway.log" >&2; fail "sway exited"; }
+    sleep 0.1
+done
+[ -f "$compositor/ready" ] || { cat "$compositor/sway.log" >&2; fail "sway did not start"; }
+{
+    read -r wayland_display
+    read -r swaysock
+    read -r display
+} <"$compositor/ready"
+
+# Clients name the compositor's socket by its full path and keep their own runtime folder.
+export XDG_RUNTIME_DIR=$session/runtime
+export WAYLAND_DISPLAY=$compositor/runtime/$wayland_display SWAYSOCK=$swaysock
+if [ "$xwayland" = enable ]; then
+    [ -n "$display" ] || fail "sway named no Xwayland display"
+    export DISPLAY=$display
+fi
+
+if [ -n "$keyboard" ]; then
+    command -v wtype >/dev/null || fail "wtype is missing (Debian package wtype)"
+    keyboards() { swaymsg -t get_inputs -r | jq '[.[] | select(.type == "keyboard")] | length'; }
+    wtype -s 360000000 </dev/null >"$session/wtype.log" 2>&1 &
+    keyboard_pid=$!
+    for _ in $(seq 600); do
+        [ "$(keyboards)" -gt 0 ] && break
+        kill -0 "$keyboard_pid" 2>/dev/null || { cat "$session/wtype.log" >&2; fail "wtype exited"; }
+        sleep 0.1
+    done
+    [ "$(keyboards)" -gt 0 ] || fail "the virtual keyboard did not appear"
+fi
+
+# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
+"$@" &
+cmd_pid=$!
+status=0
+wait "$cmd_pid" || status=$?
+cmd_pid=''
+exit "$status"
