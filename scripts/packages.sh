@@ -27,14 +27,17 @@ install_missing() {
 
 # What building needs.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
-                libgl-dev libx11-dev)
+                libgl-dev libx11-dev libxcb1-dev)
 
-# What the program needs to run: Arial and Courier New map to their metric twins.
-RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins)
+# What the program needs to run: Arial and Courier New map to their metric twins; on Wayland it
+# runs natively with qt6-wayland.
+RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins qt6-wayland)
 
-# What the test suite needs beyond those: an X server with a window manager, real key events.
+# What the test suite needs beyond those: an X server with a window manager, real key events; a
+# headless Wayland compositor with a virtual keyboard, screenshots and Xwayland.
 TEST_PACKAGES=(valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils appstream
-               dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0)
+               dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0 wmctrl
+               sway wtype grim jq xwayland x11-xserver-utils)
 
 # Runs a step, and on failure stops naming it.
 step() {
