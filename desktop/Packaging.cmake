@@ -22,5 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
+# On a Wayland desktop the window is native with Qt's Wayland plugin, and goes through Xwayland
+# without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)
