@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv), title_(titleFromPath(applicationFilePath()))
@@ -57,4 +62,17 @@ void TApplication::reportException(const char *message) noexcept
     } catch (...) {
     }
     std::fprintf(stderr, "%s\n", message);
+}
+
+int TApplication::finish(int status)
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return status;
+    // Qt's Wayland event thread may quit with a read still prepared for it, and its frame thread
+    // then waits for that read for ever. Nothing is left to save: end here.
+    std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }

@@ -34,6 +34,13 @@ class TApplication : public QApplication
     // Returns the text the error box shows for message.
     static QString messageBoxText(std::string_view message);
 
+    // Runs the message loop; returns its exit code, through finish().
+    static int exec() { return finish(QApplication::exec()); }
+
+    // Returns status, for a program whose event loop is over. On Wayland it ends the process with
+    // status instead: there Qt 6.4 can deadlock as it closes its connection to the compositor.
+    static int finish(int status);
+
     // Runs handler() and hands whatever it throws to the error display, so that no exception
     // unwinds through Qt; returns false when the handler threw.
     template <class F> static bool runGuarded(F &&handler) noexcept
