@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     FrameCheckTest test;
-    return QTest::qExec(&test, argc, argv);
+    return TApplication::finish(QTest::qExec(&test, argc, argv));
 }
 
 #include "FrameCheckTest.moc"

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -61,25 +63,27 @@ bool swaymsg(const QStringList &args, QByteArray *output = nullptr)
     return run(QStringLiteral("swaymsg"), args, {}, output);
 }
 
-// Returns the window of this process titled title as the compositor has it, from its tree.
-std::optional<QJsonObject> findWindow(const QJsonObject &node, const QString &title)
+// Returns the first window of this process in the compositor's tree below node that matches.
+template <class Match>
+std::optional<QJsonObject> findWindow(const QJsonObject &node, const Match &match)
 {
     if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid() &&
-        node.value(QStringLiteral("name")).toString() == title)
+        match(node))
         return node;
     for (const char *list : {"nodes", "floating_nodes"})
         for (const QJsonValue &child : node.value(QLatin1String(list)).toArray())
-            if (auto found = findWindow(child.toObject(), title))
+            if (auto found = findWindow(child.toObject(), match))
                 return found;
     return std::nullopt;
 }
 
-std::optional<QJsonObject> compositorWindow(const QString &title)
+// Returns the first window of this process in the compositor's tree that matches.
+template <class Match> std::optional<QJsonObject> compositorWindow(const Match &match)
 {
     QByteArray tree;
     if (!swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}, &tree))
         return std::nullopt;
-    return findWindow(QJsonDocument::fromJson(tree).object(), title);
+    return findWindow(QJsonDocument::fromJson(tree).object(), match);
 }
 
 // Returns the scale of the compositor's one output.
@@ -126,9 +130,7 @@ class WaylandWindowTest : public session::WindowSuite
     // What the close button of the frame the compositor draws does.
     bool requestClose() override
     {
-        return swaymsg({QStringLiteral("[pid=%1 title=\"^%2$\"] kill")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(kTitle)});
+        return swaymsg({QStringLiteral("[con_id=%1] kill").arg(windowId_)});
     }
     int closeRequestsSeen() const override { return closes_.count; }
 
@@ -141,6 +143,10 @@ class WaylandWindowTest : public session::WindowSuite
 
   private:
     CloseEvents closes_;
+    qint64 windowId_ = 0;
+    // Windows of earlier cases. Qt 6.4 may abort taking down a Wayland window whose frame is in
+    // flight; they stay up until the process ends, which takes nothing down.
+    std::vector<std::unique_ptr<TForm1>> kept_;
 };
 
 void WaylandWindowTest::initTestCase()
@@ -153,12 +159,21 @@ void WaylandWindowTest::init()
 {
     closes_.count = 0;
     setUpWindow();
-    if (!QTest::currentTestFailed())
-        form_->installEventFilter(&closes_);
+    if (QTest::currentTestFailed())
+        return;
+    form_->installEventFilter(&closes_);
+    // The compositor's name for the new window: the focused one of this process with its title.
+    std::optional<QJsonObject> window;
+    WAIT_VERIFY((window = compositorWindow([](const QJsonObject &node) {
+                     return node.value(QStringLiteral("focused")).toBool() &&
+                            node.value(QStringLiteral("name")).toString() == kTitle;
+                 })).has_value());
+    windowId_ = window->value(QStringLiteral("id")).toInteger();
 }
 
 void WaylandWindowTest::cleanup()
 {
+    kept_.push_back(std::move(form_));
     tearDownWindow();
 }
 
@@ -182,7 +197,9 @@ void WaylandWindowTest::shownAtOutputScale()
     QImage shown;
     qsizetype differ = -1;
     const auto showsDrawn = [&] {
-        const std::optional<QJsonObject> window = compositorWindow(kTitle);
+        const std::optional<QJsonObject> window = compositorWindow([this](const QJsonObject &node) {
+            return node.value(QStringLiteral("id")).toInteger() == windowId_;
+        });
         if (!window.has_value())
             return false;
         const QRect outer = rectOf(window->value(QStringLiteral("rect")));
@@ -215,7 +232,7 @@ int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     WaylandWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return TApplication::finish(QTest::qExec(&test, argc, argv));
 }
 
 #include "WaylandWindowTest.moc"

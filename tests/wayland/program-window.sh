@@ -78,7 +78,11 @@ windows | jq -e --argjson main "$main_id" 'select(.id == $main)' >/dev/null ||
 # Without the box, the same request closes the window and ends the program.
 swaymsg "[con_id=$main_id] kill" >/dev/null
 exited() { ! kill -0 "$pid" 2>/dev/null; }
-within 10 exited || fail "the program still runs 10 s after it was asked to close"
+if ! within 10 exited; then
+    windows | jq -e --argjson main "$main_id" 'select(.id == $main)' >/dev/null &&
+        fail "the window stayed 10 s after it was asked to close"
+    fail "the window went away, but the program still runs 10 s later"
+fi
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
