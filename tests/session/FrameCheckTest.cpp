@@ -6,28 +6,7 @@
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
-#include <QEvent>
 #include <QTest>
-
-namespace
-{
-
-// Counts the calls queued to an object: each frame check is one.
-class QueuedCalls : public QObject
-{
-  public:
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return false;
-    }
-};
-
-} // namespace
 
 class FrameCheckTest : public QObject
 {
@@ -43,7 +22,8 @@ void FrameCheckTest::checksEnd()
     QVERIFY2(expected == "reported" || expected == "none", "EXPECTED_FRAME is not set");
 
     TForm1 form;
-    QueuedCalls calls;
+    // Each check is a call queued to the window.
+    session::EventCounter calls(QEvent::MetaCall);
     form.installEventFilter(&calls);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, session::kWaitMs));

@@ -6,6 +6,7 @@
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,26 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
 
 // Returns the error box's text for the field text.
 QString invalidMessage(const QString &text);
+
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject
+{
+  public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type_)
+            ++count;
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+};
 
 // What a box showed, and how it went.
 struct SeenBox {

@@ -2,7 +2,6 @@
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -96,21 +95,6 @@ double outputScale()
     return list.size() == 1 ? list.first().toObject().value(QStringLiteral("scale")).toDouble() : 0;
 }
 
-// Counts the close events that reach a window.
-class CloseEvents : public QObject
-{
-  public:
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close)
-            ++count;
-        return false;
-    }
-};
-
 QRect rectOf(const QJsonValue &value)
 {
     const QJsonObject r = value.toObject();
@@ -142,7 +126,7 @@ class WaylandWindowTest : public session::WindowSuite
     void shownAtOutputScale();
 
   private:
-    CloseEvents closes_;
+    session::EventCounter closes_{QEvent::Close};
     qint64 windowId_ = 0;
     // Windows of earlier cases. Qt 6.4 may abort taking down a Wayland window whose frame is in
     // flight; they stay up until the process ends, which takes nothing down.
