@@ -74,21 +74,18 @@ sway_pid='' bus_pid='' keyboard_pid='' cmd_pid=''
 # The compositor and the bus lead process groups of their own: ending a group also ends what
 # they started (Xwayland, the accessibility bus).
 stop() {
-    local pid
+    local pid target
     for pid in "$cmd_pid" "$keyboard_pid" "$sway_pid" "$bus_pid"; do
         [ -n "$pid" ] || continue
-        if [ "$pid" = "$sway_pid" ] || [ "$pid" = "$bus_pid" ]; then
-            kill -- -"$pid" 2>/dev/null || true
-        else
-            kill "$pid" 2>/dev/null || true
-        fi
+        target=$pid
+        [ "$pid" != "$sway_pid" ] && [ "$pid" != "$bus_pid" ] || target=-$pid
+        kill -- "$target" 2>/dev/null || true
         # A process that ignores TERM for 5 s is killed outright.
         for _ in $(seq 50); do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
-        kill -KILL "$pid" 2>/dev/null || true
-        [ "$pid" != "$sway_pid" ] && [ "$pid" != "$bus_pid" ] || kill -KILL -- -"$pid" 2>/dev/null || true
+        kill -KILL -- "$target" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$session"
@@ -154,8 +151,13 @@ if [ "$xwayland" = enable ]; then
 fi
 
 if [ -n "$keyboard" ]; then
-    command -v wtype >/dev/null || fail "wtype is missing (Debian package wtype)"
-    keyboards() { swaymsg -t get_inputs -r | jq '[.[] | select(.type == "keyboard")] | length'; }
+    for tool in wtype:wtype jq:jq; do
+        command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} is missing (Debian package ${tool#*:})"
+    done
+    keyboards() {
+        swaymsg -t get_inputs -r 2>/dev/null | jq '[.[] | select(.type == "keyboard")] | length' ||
+            echo 0
+    }
     wtype -s 360000000 </dev/null >"$session/wtype.log" 2>&1 &
     keyboard_pid=$!
     for _ in $(seq 600); do
