@@ -44,8 +44,7 @@ for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-u
 done
 
 # A Wayland session outside must not draw Qt's programs away from this X server.
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
-export XDG_SESSION_TYPE=x11
+unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/x-session.XXXXXX")
 chmod 700 "$session"
