@@ -43,3 +43,10 @@ step() {
     echo "== $what"
     "$@" || { echo "error: $what failed" >&2; exit 1; }
 }
+
+# What the Windows build needs: the MinGW-w64 cross compiler (POSIX threads, as Qt needs), the
+# tools that fetch and build Qt's source, and NSIS for the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils nsis)
+
+# What running the Windows build's tests needs beyond the test packages: 64-bit Wine.
+WINE_TEST_PACKAGES=(wine wine64 fonts-wine)
