@@ -48,5 +48,6 @@ step() {
 # tools that fetch and build Qt's source, and NSIS for the installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils nsis)
 
-# What running the Windows build's tests needs beyond the test packages: 64-bit Wine.
-WINE_TEST_PACKAGES=(wine wine64 fonts-wine)
+# What running the Windows build's tests needs beyond the test packages: 64-bit Wine, and OCR
+# to read the results off the screen.
+WINE_TEST_PACKAGES=(wine wine64 fonts-wine imagemagick tesseract-ocr)
