@@ -20,4 +20,8 @@ step "configure (sanitizers)" cmake -S "$root" -B "$root/build-sanitize" \
 step "build (sanitizers)" cmake --build "$root/build-sanitize" --parallel "$jobs"
 step "tests (sanitizers)" ctest --test-dir "$root/build-sanitize" --output-on-failure \
     --parallel "$jobs"
+
+# The Windows build, cross-compiled, and its suites under Wine.
+step "Windows build and tests" "$root/scripts/windows.sh" --test
+
 echo "all tests passed"
