@@ -49,8 +49,9 @@ qt_options=(
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
 )
-qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" |
-    cat - "$toolchain" | sha256sum | cut -c1-12)
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
+    sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-${qt_version%%+*}-win64-$qt_key
 
 # Writes deb-src entries for the machine's own deb entries: one-line ones to $1, deb822 ones to $2.
@@ -115,7 +116,8 @@ build_qt() {
     qt_fetch=$(mktemp -d "${TMPDIR:-/tmp}/qt-source.XXXXXX") &&
         qt_work=$(mktemp -d "$cache/qt-build.XXXXXX") || return 1
     trap 'rm -rf "$qt_fetch" "$qt_work"' EXIT
-    fetch_qt_source "$qt_fetch" || { echo "error: could not get the qt6-base source" >&2; return 1; }
+    fetch_qt_source "$qt_fetch" ||
+        { echo "error: could not get the qt6-base source" >&2; return 1; }
     cmake -S "$qt_fetch/qtbase" -B "$qt_work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$qt_work/configure.log" 2>&1 ||
         { tail -40 "$qt_work/configure.log" >&2; return 1; }
@@ -141,8 +143,8 @@ flock -u 9
 # GoogleTest for Windows, from the sources that Debian's libgtest-dev ships.
 gtest_prefix=$build/googletest
 if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
-    step "configure GoogleTest for Windows" cmake -S /usr/src/googletest -B "$build/googletest-build" \
-        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+    step "configure GoogleTest for Windows" cmake -S /usr/src/googletest \
+        -B "$build/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
         -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -Wno-dev
     step "build GoogleTest for Windows" cmake --build "$build/googletest-build" --parallel "$jobs"
     step "install GoogleTest for Windows" cmake --install "$build/googletest-build"

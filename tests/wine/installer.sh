@@ -13,6 +13,7 @@ setup=$1
 dir="$WINEPREFIX/drive_c/Program Files/cuberoot-tester"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester'
+title='Integer cube root  tester'
 
 fail() {
     echo "FAIL: $*" >&2
@@ -49,7 +50,8 @@ grep -qixF 'C:\Program Files\cuberoot-tester\cuberoot-tester.exe' <<<"$link" ||
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry $key"
 value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
 [ "$(value DisplayName)" = 'Cube Root Tester' ] || fail "DisplayName: $(value DisplayName)"
-[ "$(value DisplayVersion)" = "$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')" ] ||
+version=$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')
+[ "$(value DisplayVersion)" = "$version" ] ||
     fail "DisplayVersion: $(value DisplayVersion)"
 grep -qF 'cuberoot-tester\Uninstall.exe' <<<"$(value UninstallString)" ||
     fail "UninstallString: $(value UninstallString)"
@@ -61,7 +63,7 @@ wine "$dir/cuberoot-tester.exe" &
 pid=$!
 window=''
 shows_window() {
-    window=$(xdotool search --onlyvisible --name '^Integer cube root  tester$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
 within 60 shows_window || fail "the installed program shows no window"

@@ -62,8 +62,9 @@ read_box() {
         tr -d ' \n\f')
     # The same text three times over, or what was read.
     local third=$((${#text} / 3))
-    if [ $((third * 3)) -eq ${#text} ] && [ "${text:0:third}${text:0:third}${text:0:third}" = "$text" ]; then
-        printf '%s' "${text:0:third}"
+    local once=${text:0:third}
+    if [ $((third * 3)) -eq ${#text} ] && [ "$once$once$once" = "$text" ]; then
+        printf '%s' "$once"
     else
         printf '[%s]' "$text"
     fi

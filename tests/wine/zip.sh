@@ -21,7 +21,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/zip-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
 folder=$(basename "$zip" .zip)
-[ "$(ls "$scratch")" = "$folder" ] || fail "the zip holds $(ls "$scratch" | tr '\n' ' '), not one folder $folder"
+[ "$(ls "$scratch")" = "$folder" ] ||
+    fail "the zip holds $(ls "$scratch" | tr '\n' ' '), not one folder $folder"
 dir=$scratch/$folder
 
 expected=$(printf '%s\n' LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll cuberoot-tester.exe \
