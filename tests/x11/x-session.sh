@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Runs a command in a private X session: its own Xvfb on a free display, managed by openbox.
-#   x-session.sh [--screen WxH] -- CMD...
-# CMD runs with DISPLAY and XAUTHORITY set; the server and the window manager are ended whatever
-# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+# Runs a command in a private X session: its own Xvfb on a free display, managed by openbox, and
+# its own D-Bus session bus (none at all with --no-bus).
+#   x-session.sh [--screen WxH] [--no-bus] -- CMD...
+# CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set; the server, the window
+# manager and the bus are ended whatever happens, and the script exits with CMD's status (77 when
+# --no-bus cannot rule out an autolaunched bus). Needs no terminal, no stdin, no HOME config.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--screen WxH] -- CMD..." >&2
+    echo "usage: $0 [--screen WxH] [--no-bus] -- CMD..." >&2
     exit 2
 }
 
 screen=1920x1080
+bus=()
 while [ $# -gt 0 ]; do
     case $1 in
     --screen)
@@ -20,6 +23,10 @@ while [ $# -gt 0 ]; do
         ;;
     --screen=*)
         screen=${1#*=}
+        shift
+        ;;
+    --no-bus)
+        bus=(--none)
         shift
         ;;
     --)
@@ -107,7 +114,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
     fail "openbox did not take over the screen"
 
 # In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$@" &
+"$(dirname "${BASH_SOURCE[0]}")/../session-bus.sh" "${bus[@]}" -- "$@" &
 cmd_pid=$!
 status=0
 wait "$cmd_pid" || status=$?
