@@ -39,7 +39,7 @@ done
 [ $# -gt 0 ] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
-for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils; do
+for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils xdotool:xdotool; do
     command -v "${tool%%:*}" >/dev/null ||
         { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
@@ -93,6 +93,11 @@ if ! [[ $display =~ ^[0-9]+$ ]]; then
 fi
 export DISPLAY=:$display
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# The first synthetic key switches the core keyboard to the keymap of the XTEST device, and every
+# client is told the keymap changed: openbox then drops and retakes its key bindings, and a key
+# pressed meanwhile goes to the focused window instead. Switch now, before any client is there.
+xdotool key Shift_L || fail "xdotool cannot send keys"
 
 # Empty XDG folders keep any user's openbox set-up out; the system default binds Alt+F4 to close.
 mkdir -m 700 "$session/runtime" "$session/config" "$session/cache" "$session/data"
