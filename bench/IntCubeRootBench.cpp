@@ -85,6 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("IntCubeRoot", perCall, &IntCubeRoot);
+    benchmark::RegisterBenchmark("IntCubeRootCompare", perCall, &IntCubeRootCompare);
     benchmark::RegisterBenchmark("IntCubeRootIf", perCall, &IntCubeRootIf);
     benchmark::RegisterBenchmark("IntCubeRootCbrt", perCall, &IntCubeRootCbrt);
     benchmark::RegisterBenchmark("IntCubeRootBisect", perCall, &IntCubeRootBisect);
