@@ -8,9 +8,10 @@ std::int16_t IntCubeRoot(std::int32_t n, std::int32_t &remainder)
         return 0;
     }
 
-    // All-ones when n is negative; x = |n| without a branch. |n| < 2^30, so no overflow.
+    // All-ones when n is negative, for the signs of the results. |n| < 2^30, so no overflow; the
+    // compiler, seeing that too, knows that the first round always gives 0 and leaves it out.
     const std::int32_t negative = n >> 31;
-    std::int32_t x = (n ^ negative) - negative;
+    std::int32_t x = n < 0 ? -n : n;
     std::int32_t y = 0;
 
     // One root bit per round, three bits of x at a time. The comparison's 0 or 1 is the new bit,
