@@ -6,6 +6,7 @@
 # Exits with CMD's status; with --none, with 77 (skipped) where dbus-launch is installed, since it
 # would autolaunch a bus for any program that asks.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
 
 usage() {
     echo "usage: $0 [--none] -- CMD..." >&2
@@ -41,18 +42,7 @@ chmod 700 "$work"
 bus_pid='' cmd_pid=''
 
 stop() {
-    local pid
-    for pid in "$cmd_pid" "$bus_pid"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        # A process that ignores TERM for 5 s is killed outright.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    end_processes "$cmd_pid" "$bus_pid"
     rm -rf "$work"
 }
 trap stop EXIT

@@ -6,6 +6,7 @@
 # manager and the bus are ended whatever happens, and the script exits with CMD's status (77 when
 # --no-bus cannot rule out an autolaunched bus). Needs no terminal, no stdin, no HOME config.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 
 usage() {
     echo "usage: $0 [--screen WxH] [--no-bus] -- CMD..." >&2
@@ -49,18 +50,7 @@ chmod 700 "$session"
 xvfb_pid='' wm_pid='' cmd_pid=''
 
 stop() {
-    local pid
-    for pid in "$cmd_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        # A process that ignores TERM for 5 s is killed outright.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    end_processes "$cmd_pid" "$wm_pid" "$xvfb_pid"
     rm -rf "$session"
 }
 trap stop EXIT
