@@ -40,7 +40,8 @@ done
 [ $# -gt 0 ] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
-for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils xdotool:xdotool; do
+for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils \
+    xdotool:xdotool; do
     command -v "${tool%%:*}" >/dev/null ||
         { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
