@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the accessibility test in a private D-Bus session with the accessibility bus up and a
-# screen reader announced, as on a desktop where one runs. Expects DISPLAY to be set.
+# Runs an accessibility test (atspi_test.py unless named) in a private D-Bus session with the
+# accessibility bus up and a screen reader announced, as on a desktop where one runs. Expects
+# DISPLAY to be set.
+#   atspi_session.sh PROGRAM [TEST_SCRIPT]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$1
+script=${2:-$here/atspi_test.py}
 
 exec dbus-run-session -- bash -c '
     set -euo pipefail
@@ -17,5 +20,5 @@ exec dbus-run-session -- bash -c '
         sleep 0.1
     done
     /usr/bin/python3 "$0" "$1"
-' "$here/atspi_test.py" "$program" 2>&1 | grep -v -e 'Failed to set fd limit' -e 'Activating service' \
+' "$script" "$program" 2>&1 | grep -v -e 'Failed to set fd limit' -e 'Activating service' \
     -e 'Successfully activated' -e 'SpiRegistry daemon'

@@ -111,9 +111,11 @@ bool ownSelection(QClipboard::Mode mode, const QString &text)
                            kWaitMs);
 }
 
+// The box's text for a field text with no control characters: led by LRM, the text isolated.
 QString invalidMessage(const QString &text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    return QStringLiteral("\u200e'\u2068") + text +
+           QStringLiteral("\u2069' is not a valid integer value.");
 }
 
 // What a box showed, and how it went.
