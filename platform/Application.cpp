@@ -2,6 +2,7 @@
 
 #include "platform/IntegerText.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -99,6 +100,14 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
                     activeWindow());
     // The message carries user text: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
+    // Each box's button gets a new icon from the style, whose images would be cached again under
+    // new keys each time it is drawn; the first one serves every box.
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
+        if (okIcon_.isNull())
+            okIcon_ = ok->icon();
+        else
+            ok->setIcon(okIcon_);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 #include <cstddef>
@@ -66,6 +67,7 @@ class TApplication : public QApplication
                                 std::optional<UserText> user = std::nullopt) noexcept;
 
     QString title_;
+    QIcon okIcon_;
 };
 
 // Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.
