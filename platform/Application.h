@@ -24,6 +24,9 @@ class TApplication : public QApplication
     Q_OBJECT
 
   public:
+    // Starts the toolkit. With no platform chosen (QT_QPA_PLATFORM, -platform) and no display to
+    // reach through DISPLAY or WAYLAND_DISPLAY (X11 and Wayland systems), says so in one line on
+    // stderr and exits with status 1.
     TApplication(int &argc, char **argv);
 
     // Returns the running TApplication, or nullptr when the application object is another kind.
@@ -65,6 +68,7 @@ class TApplication : public QApplication
     static void reportException(const std::exception &e) noexcept;
     static void reportException(std::string_view message,
                                 std::optional<UserText> user = std::nullopt) noexcept;
+    static int &beforeStart(int &argc, char **argv);
 
     QString title_;
     QIcon okIcon_;
