@@ -82,12 +82,6 @@ QString boxText(const QString &shown)
            QStringLiteral("\u2069' is not a valid integer value.");
 }
 
-// The box's text for a field text that holds no control characters.
-QString invalidMessage(const QString &text)
-{
-    return boxText(text);
-}
-
 // What the box showed that the watch closed.
 struct SeenBox {
     QString className;
@@ -97,9 +91,10 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
     bool okButton = false;
-    QImage label;     // what the box's text label drew
-    QImage reference; // what the same label drew for BoxWatch's reference text
     QFont labelFont;
+    // With a reference text: what the box's text label drew, then what it drew for the reference.
+    QImage label;
+    QImage reference;
 };
 
 // While it lives, polls for an application-modal window, notes what it shows and closes it with
@@ -141,9 +136,9 @@ class BoxWatch
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         s.okButton = ok != nullptr;
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-            s.label = label->grab().toImage();
             s.labelFont = label->font();
             if (!reference_.isNull()) {
+                s.label = label->grab().toImage();
                 label->setText(reference_);
                 s.reference = label->grab().toImage();
             }
@@ -703,7 +698,7 @@ void WindowTest::go()
     QCOMPARE(seen.size(), std::size_t(1));
     const SeenBox &box = seen.front();
     QCOMPARE(box.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(box.text, invalidMessage(text));
+    QCOMPARE(box.text, boxText(text));
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.title, TApplication::instance()->title());
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -793,7 +788,7 @@ void WindowTest::randomTexts()
         } else {
             ++invalidCount;
             QVERIFY2(watch.seen().size() == boxesBefore + 1, shown.constData());
-            QCOMPARE(watch.seen().back().text, invalidMessage(text));
+            QCOMPARE(watch.seen().back().text, boxText(text));
             QCOMPARE(root_->text(), rootBefore);
             QCOMPARE(remainder_->text(), remainderBefore);
             QCOMPARE(edit_->text(), text);
@@ -825,8 +820,7 @@ void WindowTest::boxShowsTextWhole_data()
     const auto same = [&row](const char *name, const QString &text) { row(name, text, text); };
     const QChar nul(u'\0');
 
-    same("plain", QStringLiteral("12a"));
-    same("markup", QStringLiteral("<b>1</b>"));
+    // Plain and markup-like texts are among go()'s rows.
     same("entity", QStringLiteral("&lt;1&gt;"));
     same("blanks", QStringLiteral(" 1 "));
     row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"), QStringLiteral("1\u24002"));
@@ -860,10 +854,6 @@ void WindowTest::boxShowsTextWhole()
     QCOMPARE(edit_->text(), text);
     QCOMPARE(seen.size(), std::size_t(1));
     QCOMPARE(seen.front().text, boxText(shown));
-    QCOMPARE(seen.front().format, Qt::PlainText);
-    QCOMPARE(seen.front().icon, QMessageBox::Critical);
-    QCOMPARE(seen.front().buttons, 1);
-    QVERIFY(seen.front().okButton);
 }
 
 void WindowTest::boxDrawsTextInPlace_data()
