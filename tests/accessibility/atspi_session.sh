@@ -12,7 +12,8 @@ exec dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     launcher=$!
-    trap "kill $launcher 2>/dev/null" EXIT
+    # The launcher may be gone already; that is no failure of the test.
+    trap "kill $launcher 2>/dev/null || true" EXIT
     for _ in $(seq 100); do
         dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
             org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
