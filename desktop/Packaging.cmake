@@ -22,5 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
+# Symbola draws the symbols the error box shows for control characters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola")
 
 include(CPack)

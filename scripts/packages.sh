@@ -29,8 +29,9 @@ install_missing() {
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
                 libgl-dev libx11-dev)
 
-# What the program needs to run: Arial and Courier New map to their metric twins.
-RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins)
+# What the program needs to run: Arial and Courier New map to their metric twins; Symbola draws
+# the symbols that stand for control characters in the error box.
+RUN_PACKAGES=(fonts-liberation fonts-symbola qt6-qpa-plugins)
 
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the accessibility test with the accessibility bus up and a screen reader announced, as on a
-# desktop where one runs. Expects DISPLAY and a session bus (DBUS_SESSION_BUS_ADDRESS) to be set.
+# Runs an accessibility test (atspi_test.py unless named) with the accessibility bus up and a
+# screen reader announced, as on a desktop where one runs. Expects DISPLAY and a session bus
+# (DBUS_SESSION_BUS_ADDRESS) to be set.
+#   atspi_session.sh PROGRAM [TEST_SCRIPT]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$1
+script=${2:-$here/atspi_test.py}
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || {
     echo "atspi_session: no session bus" >&2
     exit 1
@@ -19,6 +22,6 @@ for _ in $(seq 100); do
         string:ScreenReaderEnabled variant:boolean:true >/dev/null 2>&1 && break
     sleep 0.1
 done
-/usr/bin/python3 "$here/atspi_test.py" "$program" 2>&1 |
+/usr/bin/python3 "$script" "$program" 2>&1 |
     grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
         -e 'SpiRegistry daemon'
