@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
+# Symbola draws the symbols the error box shows for control characters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola")
 
 # On Windows: a zip of the program's folder, and an installer that installs it for all users into
 # Program Files with a Start-menu shortcut and an entry in Add/Remove Programs; /S runs the

@@ -29,12 +29,14 @@ install_missing() {
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
                 libgl-dev libx11-dev)
 
-# What the program needs to run: Arial and Courier New map to their metric twins.
-RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins)
+# What the program needs to run: Arial and Courier New map to their metric twins; Symbola draws
+# the symbols that stand for control characters in the error box.
+RUN_PACKAGES=(fonts-liberation fonts-symbola qt6-qpa-plugins)
 
-# What the test suite needs beyond those: an X server with a window manager, real key events.
-TEST_PACKAGES=(valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils appstream
-               dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0)
+# What the test suite needs beyond those: a second compiler, an X server with a window manager,
+# real key events, a session bus.
+TEST_PACKAGES=(clang valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils
+               appstream dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0)
 
 # Runs a step, and on failure stops naming it.
 step() {

@@ -111,9 +111,11 @@ bool ownSelection(QClipboard::Mode mode, const QString &text)
                            kWaitMs);
 }
 
+// The box's text for a field text with no control characters: led by LRM, the text isolated.
 QString invalidMessage(const QString &text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    return QStringLiteral("\u200e'\u2068") + text +
+           QStringLiteral("\u2069' is not a valid integer value.");
 }
 
 // What a box showed, and how it went.
@@ -124,6 +126,9 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
+    // The images the box and its OK button draw; equal keys are the same images.
+    qint64 iconImage = 0;
+    qint64 okImage = 0;
 };
 
 // While it lives, watches for an application-modal message box, notes what it shows and, once
@@ -158,6 +163,9 @@ class BoxCloser
             s.icon = box->icon();
             for (QAbstractButton *b : box->buttons())
                 s.buttons << box->standardButton(b);
+            s.iconImage = box->iconPixmap().cacheKey();
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
             seen_.push_back(s);
             const std::size_t index = seen_.size() - 1;
             QObject::connect(box, &QMessageBox::buttonClicked, box,
@@ -202,6 +210,7 @@ class X11WindowTest : public QObject
     void keysOnGo_data();
     void keysOnGo();
     void usableAfterErrorBox();
+    void repeatedBoxesDrawTheSameImages();
 
   private:
     void checkBox(const SeenBox &box, const QString &fieldText);
@@ -476,6 +485,23 @@ void X11WindowTest::usableAfterErrorBox()
     WAIT_COMPARE(root_->text(), QStringLiteral("4"));
     QCOMPARE(remainder_->text(), QStringLiteral("0"));
     QCOMPARE(boxes_->seen().size(), std::size_t(1));
+}
+
+// A box shown again draws the images it drew before, so that none is cached again under a new key.
+void X11WindowTest::repeatedBoxesDrawTheSameImages()
+{
+    QVERIFY(input(QStringLiteral("type -")));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("-"));
+    for (std::size_t shown = 1; shown <= 3; ++shown) {
+        QVERIFY(click(go_, 1));
+        WAIT_VERIFY(boxes_->seen().size() == shown && !boxes_->boxOpen());
+        checkBox(boxes_->seen().back(), QStringLiteral("-"));
+    }
+    const SeenBox &first = boxes_->seen().front();
+    for (const SeenBox &box : boxes_->seen()) {
+        QCOMPARE(box.iconImage, first.iconImage);
+        QCOMPARE(box.okImage, first.okImage);
+    }
 }
 
 int main(int argc, char *argv[])
