@@ -115,14 +115,16 @@ find_box() {
 }
 within 10 find_box || fail "no error box titled 'cuberoot-tester' appeared for '-'"
 within 10 is_active "$box" || fail "the error box never became active"
-# Ctrl+C copies a message box's text; Wine hands the clipboard on to X.
+# Ctrl+C copies a message box's text; Wine hands the clipboard on to X. The text as read: without
+# the invisible marks that keep the quoted text's direction apart.
+clipboard_text() { xclip -o -selection clipboard 2>/dev/null | perl -CS -pe 's/\p{Cf}//g'; }
 clipboard_has() {
     keys ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | grep -qxF "$1"
+    grep -qxF "$1" <<<"$(clipboard_text)"
 }
 message="'-' is not a valid integer value."
 within 10 clipboard_has "$message" ||
-    fail "the error box does not read \"$message\": $(xclip -o -selection clipboard 2>&1 || true)"
+    fail "the error box does not read \"$message\": $(clipboard_text || true)"
 echo "ok: '-' raises the box: $message"
 keys Return
 box_closed() { ! xdotool search --onlyvisible --name '^cuberoot-tester$' >/dev/null 2>&1; }
