@@ -8,20 +8,24 @@ std::int16_t IntCubeRoot(std::int32_t n, std::int32_t &remainder)
         return 0;
     }
 
-    // All-ones when n is negative; x = |n| without a branch. |n| < 2^30, so no overflow.
+    // All-ones when n is negative, for the signs of the results. |n| < 2^30, so no overflow; the
+    // compiler, seeing that too, knows that the first round always gives 0 and leaves it out.
     const std::int32_t negative = n >> 31;
-    std::int32_t x = (n ^ negative) - negative;
+    std::int32_t x = n < 0 ? -n : n;
     std::int32_t y = 0;
 
-    // One root bit per round, three bits of x at a time. The comparison x >= b becomes a
-    // mask from the sign of x - b (both lie in 0..2^30), so every round runs the same
-    // instructions whatever the data.
+    // One root bit per round, three bits of x at a time. The comparison's 0 or 1 is the new bit,
+    // and its negation the mask that keeps or drops the subtraction: no round branches, so every
+    // input runs the same instructions. Unrolled, every shift is by a constant.
+#if defined(__GNUC__)
+#pragma GCC unroll 11
+#endif
     for (int s = 30; s >= 0; s -= 3) {
         y *= 2;
         const std::int32_t b = (3 * y * (y + 1) + 1) << s;
-        const std::int32_t take = ~((x - b) >> 31);
-        x -= b & take;
-        y -= take;
+        const std::int32_t bit = x >= b;
+        x -= b & -bit;
+        y += bit;
     }
 
     remainder = (x ^ negative) - negative;

@@ -24,6 +24,23 @@ std::int16_t signedResult(bool negative, std::int32_t root, std::int32_t x, std:
 
 } // namespace
 
+std::int16_t IntCubeRootCompare(std::int32_t n, std::int32_t &remainder)
+{
+    if (outsideDomain(n, remainder))
+        return 0;
+    const bool negative = n < 0;
+    std::int32_t x = negative ? -n : n;
+    std::int32_t y = 0;
+    for (int s = 30; s >= 0; s -= 3) {
+        y *= 2;
+        const std::int32_t b = (3 * y * (y + 1) + 1) << s;
+        const std::int32_t bit = x >= b;
+        x -= b & -bit;
+        y += bit;
+    }
+    return signedResult(negative, y, x, remainder);
+}
+
 std::int16_t IntCubeRootIf(std::int32_t n, std::int32_t &remainder)
 {
     if (outsideDomain(n, remainder))

@@ -7,10 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -47,11 +49,15 @@ void perCall(benchmark::State &state, CubeRoot root)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Prints as the console does, then each benchmark's time relative to the first one.
+// Prints as the console does, then each benchmark's time relative to the reference one's, or to
+// the first one's when the reference did not run. Runs may come in any order (interleaved).
 class RatioReporter : public benchmark::ConsoleReporter
 {
   public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    explicit RatioReporter(std::string reference)
+        : ConsoleReporter(OO_Tabular), reference_(std::move(reference))
+    {
+    }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -59,7 +65,7 @@ class RatioReporter : public benchmark::ConsoleReporter
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
             const std::string name = run.run_name.function_name;
-            if (order_.empty() || order_.back() != name)
+            if (std::find(order_.begin(), order_.end(), name) == order_.end())
                 order_.push_back(name);
             times_[name] = run.GetAdjustedRealTime();
         }
@@ -69,13 +75,15 @@ class RatioReporter : public benchmark::ConsoleReporter
         ConsoleReporter::Finalize();
         if (order_.empty())
             return;
-        const double reference = times_[order_.front()];
-        std::printf("\ntime relative to %s (higher is slower):\n", order_.front().c_str());
+        const std::string &name = times_.count(reference_) != 0 ? reference_ : order_.front();
+        const double reference = times_[name];
+        std::printf("\ntime relative to %s (higher is slower):\n", name.c_str());
         for (const auto &name : order_)
             std::printf("  %-20s %6.2fx\n", name.c_str(), times_[name] / reference);
     }
 
   private:
+    std::string reference_;
     std::vector<std::string> order_;
     std::map<std::string, double> times_;
 };
@@ -85,13 +93,14 @@ class RatioReporter : public benchmark::ConsoleReporter
 int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("IntCubeRoot", perCall, &IntCubeRoot);
+    benchmark::RegisterBenchmark("IntCubeRootCompare", perCall, &IntCubeRootCompare);
     benchmark::RegisterBenchmark("IntCubeRootIf", perCall, &IntCubeRootIf);
     benchmark::RegisterBenchmark("IntCubeRootCbrt", perCall, &IntCubeRootCbrt);
     benchmark::RegisterBenchmark("IntCubeRootBisect", perCall, &IntCubeRootBisect);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    RatioReporter reporter("IntCubeRoot");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

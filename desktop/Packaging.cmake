@@ -22,8 +22,34 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
-# On a Wayland desktop the window is native with Qt's Wayland plugin, and goes through Xwayland
-# without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Symbola draws the symbols the error box shows for control characters. On a Wayland desktop the
+# window is native with Qt's Wayland plugin, and goes through Xwayland without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, qt6-wayland")
+
+# On Windows: a zip of the program's folder, and an installer that installs it for all users into
+# Program Files with a Start-menu shortcut and an entry in Add/Remove Programs; /S runs the
+# installer and the uninstaller silently. Debian's NSIS makes 32-bit installers by default: this
+# one is a 64-bit Unicode one.
+if(WIN32)
+    if(NOT CPACK_GENERATOR)
+        set(CPACK_GENERATOR ZIP NSIS)
+    endif()
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+    # Names the installer ...-win64-setup.exe.
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/desktop/windows/CPackOptions.cmake)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
+    set(CPACK_PACKAGE_EXECUTABLES cuberoot-tester "Cube Root Tester")
+    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+    set(CPACK_NSIS_DEFINES "Unicode true\nTarget amd64-unicode")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+    set(CPACK_NSIS_PACKAGE_NAME "Cube Root Tester")
+    set(CPACK_NSIS_DISPLAY_NAME "Cube Root Tester")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME cuberoot-tester.exe)
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/desktop/windows/cuberoot-tester.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+endif()
 
 include(CPack)

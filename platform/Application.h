@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
+#include <cstddef>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 class QObject;
+
+// Where a message holds text the user gave: the index of its first byte, and its size.
+struct UserText {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
 
 // The application object: knows the program's title and shows errors that event handlers raise.
 class TApplication : public QApplication
@@ -15,6 +24,9 @@ class TApplication : public QApplication
     Q_OBJECT
 
   public:
+    // Starts the toolkit. With no platform chosen (QT_QPA_PLATFORM, -platform) and no display to
+    // reach through DISPLAY or WAYLAND_DISPLAY (X11 and Wayland systems), says so in one line on
+    // stderr and exits with status 1.
     TApplication(int &argc, char **argv);
 
     // Returns the running TApplication, or nullptr when the application object is another kind.
@@ -29,10 +41,13 @@ class TApplication : public QApplication
 
     // Shows message in a modal critical box with one OK button and title() as caption; a '.' is
     // appended when the message's last character sorts after '.'. Returns when the box is closed.
-    void showException(std::string_view message);
+    void showException(std::string_view message, std::optional<UserText> user = std::nullopt);
 
-    // Returns the text the error box shows for message.
-    static QString messageBoxText(std::string_view message);
+    // Returns the text the error box shows for message (UTF-8). The user's text in it, if any, is
+    // set apart: control characters and line breaks as visible symbols (NUL as U+2400), and
+    // isolated (FSI ... PDI, the whole led by LRM) so that nothing in it can reorder the rest.
+    static QString messageBoxText(std::string_view message,
+                                  std::optional<UserText> user = std::nullopt);
 
     // Runs the message loop; returns its exit code, through finish().
     static int exec() { return finish(QApplication::exec()); }
@@ -49,7 +64,7 @@ class TApplication : public QApplication
             std::forward<F>(handler)();
             return true;
         } catch (const std::exception &e) {
-            reportException(e.what());
+            reportException(e);
         } catch (...) {
             reportException("Unknown exception");
         }
@@ -57,9 +72,13 @@ class TApplication : public QApplication
     }
 
   private:
-    static void reportException(const char *message) noexcept;
+    static void reportException(const std::exception &e) noexcept;
+    static void reportException(std::string_view message,
+                                std::optional<UserText> user = std::nullopt) noexcept;
+    static int &beforeStart(int &argc, char **argv);
 
     QString title_;
+    QIcon okIcon_;
 };
 
 // Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.

@@ -161,6 +161,11 @@ bool TForm::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
+        // Where the frame follows from the window's style, as on Windows, it is known before the
+        // window is mapped: fitting now, the window first appears at its final size.
+        if (!frameSettled_ && outerBounds_.isValid())
+            checkFrame();
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::ActivationChange:

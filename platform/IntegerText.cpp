@@ -2,18 +2,24 @@
 
 #include <charconv>
 #include <cstddef>
+#include <utility>
 
 namespace
 {
 
+std::shared_ptr<const std::string> convertErrorMessage(std::string_view text)
+{
+    auto message = std::make_shared<std::string>();
+    message->reserve(text.size() + 30);
+    *message += '\'';
+    *message += text;
+    *message += "' is not a valid integer value";
+    return message;
+}
+
 [[noreturn]] void fail(std::string_view text)
 {
-    std::string message;
-    message.reserve(text.size() + 30);
-    message += '\'';
-    message += text; // kept whole: blanks, high bytes and NULs alike
-    message += "' is not a valid integer value";
-    throw EConvertError(message);
+    throw EConvertError(text);
 }
 
 int hexDigit(char c)
@@ -28,6 +34,16 @@ int hexDigit(char c)
 }
 
 } // namespace
+
+EConvertError::EConvertError(std::string_view text)
+    : EConvertError(convertErrorMessage(text), text.size())
+{
+}
+
+EConvertError::EConvertError(std::shared_ptr<const std::string> message, std::size_t textSize)
+    : std::runtime_error(*message), message_(std::move(message)), textSize_(textSize)
+{
+}
 
 std::int32_t parseInteger(std::string_view text)
 {

@@ -29,14 +29,16 @@ install_missing() {
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
                 libgl-dev libx11-dev libxcb1-dev)
 
-# What the program needs to run: Arial and Courier New map to their metric twins; on Wayland it
-# runs natively with qt6-wayland.
-RUN_PACKAGES=(fonts-liberation qt6-qpa-plugins qt6-wayland)
+# What the program needs to run: Arial and Courier New map to their metric twins; Symbola draws
+# the symbols that stand for control characters in the error box; on Wayland it runs natively
+# with qt6-wayland.
+RUN_PACKAGES=(fonts-liberation fonts-symbola qt6-qpa-plugins qt6-wayland)
 
-# What the test suite needs beyond those: an X server with a window manager, real key events; a
-# headless Wayland compositor with a virtual keyboard, screenshots and Xwayland.
-TEST_PACKAGES=(valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils appstream
-               dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0 wmctrl
+# What the test suite needs beyond those: a second compiler, an X server with a window manager,
+# real key events, a session bus; a headless Wayland compositor with a virtual keyboard,
+# screenshots and Xwayland.
+TEST_PACKAGES=(clang valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils
+               appstream dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0 wmctrl
                sway wtype grim jq xwayland x11-xserver-utils)
 
 # Runs a step, and on failure stops naming it.
@@ -46,3 +48,11 @@ step() {
     echo "== $what"
     "$@" || { echo "error: $what failed" >&2; exit 1; }
 }
+
+# What the Windows build needs: the MinGW-w64 cross compiler (POSIX threads, as Qt needs), the
+# tools that fetch and build Qt's source, and NSIS for the installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils nsis)
+
+# What running the Windows build's tests needs beyond the test packages: 64-bit Wine, and OCR
+# to read the results off the screen.
+WINE_TEST_PACKAGES=(wine wine64 fonts-wine imagemagick tesseract-ocr)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs the whole suite, then builds
-# and runs it again under AddressSanitizer and UndefinedBehaviorSanitizer (no recovery).
+# Installs what is missing, then builds and runs the whole suite in passes, warnings as errors: with
+# GCC; with GCC under AddressSanitizer and UndefinedBehaviorSanitizer (no recovery); with clang.
+# Stops at the first step that fails and names it.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
@@ -8,16 +9,25 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-step "configure" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_WERROR=ON
-step "build" cmake --build "$root/build" --parallel "$jobs"
-step "tests" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
-
+# Read by sanitized programs only.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-step "configure (sanitizers)" cmake -S "$root" -B "$root/build-sanitize" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEROOT_WERROR=ON -DCUBEROOT_SANITIZE=ON \
-    -DCUBEROOT_BUILD_BENCH=OFF
-step "build (sanitizers)" cmake --build "$root/build-sanitize" --parallel "$jobs"
-step "tests (sanitizers)" ctest --test-dir "$root/build-sanitize" --output-on-failure \
-    --parallel "$jobs"
+
+# Configures the build folder DIR with the CMake options given, builds it and runs its tests.
+#   pass NAME DIR OPTION...
+pass() {
+    local name=$1 dir=$root/$2
+    shift 2
+    step "configure ($name)" cmake -S "$root" -B "$dir" -DCUBEROOT_WERROR=ON "$@"
+    step "build ($name)" cmake --build "$dir" --parallel "$jobs"
+    step "tests ($name)" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+}
+
+pass gcc build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
+pass sanitizers build-sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCUBEROOT_SANITIZE=ON -DCUBEROOT_BUILD_BENCH=OFF
+pass clang build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
+
+# The Windows build, cross-compiled, and its suites under Wine.
+step "Windows build and tests" "$root/scripts/windows.sh" --test
 echo "all tests passed"

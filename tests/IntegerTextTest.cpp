@@ -48,14 +48,17 @@ std::string shown(std::string_view text)
     return out + "\"";
 }
 
-// The value parsed, or nullopt after checking that the error names the text exactly. what() is a
-// C string, so for a text with a NUL only the part before it can be compared.
+// The value parsed, or nullopt after checking that the error names the text exactly and says
+// where it stands. what() is a C string, so for a text with a NUL it ends before the NUL.
 std::optional<std::int32_t> parsed(std::string_view text)
 {
     try {
         return parseInteger(text);
     } catch (const EConvertError &e) {
-        EXPECT_STREQ(e.what(), expectedMessage(text).c_str()) << "text " << shown(text);
+        const std::string expected = expectedMessage(text);
+        EXPECT_EQ(e.message(), expected) << "text " << shown(text);
+        EXPECT_EQ(e.message().substr(e.textOffset(), e.textSize()), text) << "text " << shown(text);
+        EXPECT_STREQ(e.what(), expected.c_str()) << "text " << shown(text);
         return std::nullopt;
     }
 }

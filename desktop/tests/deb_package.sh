@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # deb_package.sh CPACK_CONFIG DIR ID SIZE...: makes the .deb in an emptied DIR as DIR/package.deb,
 # checks that it depends on the Qt widget library, the X platform plugin and the fonts, that it
-# recommends the Wayland platform plugin and that apt can install it here, and unpacks it into
+# recommends the Wayland platform plugin and Symbola, and that apt can install it here, and unpacks it into
 # DIR/root for check_tree.sh and the start-up test.
 set -uo pipefail
 config=$1 dir=$2
@@ -29,7 +29,9 @@ for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-liberation; do
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$recommends" || fail "Recommends lacks qt6-wayland"
+for package in qt6-wayland fonts-symbola; do
+    grep -Eq "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package"
+done
 
 apt-get install --simulate --no-install-recommends "$deb" >"$dir/apt.log" 2>&1 ||
     { cat "$dir/apt.log" >&2; fail "apt-get cannot install the package"; }

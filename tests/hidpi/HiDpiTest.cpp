@@ -90,7 +90,9 @@ class HiDpiTest : public QObject {
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_SCALE_FACTOR", "2");
+    // Unless the test runs on a monitor of twice the designed resolution (QT_SCALE_FACTOR=1).
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
     TApplication app(argc, argv);
     HiDpiTest test;
     return QTest::qExec(&test, argc, argv);

@@ -39,7 +39,8 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
 
 QString invalidMessage(const QString &text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    return QStringLiteral("\u200e'\u2068") + text +
+           QStringLiteral("\u2069' is not a valid integer value.");
 }
 
 BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
@@ -66,6 +67,9 @@ void BoxCloser::poll()
         s.icon = box->icon();
         for (QAbstractButton *b : box->buttons())
             s.buttons << box->standardButton(b);
+        s.iconImage = box->iconPixmap().cacheKey();
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
         seen_.push_back(s);
         const std::size_t index = seen_.size() - 1;
         QObject::connect(box, &QMessageBox::buttonClicked, box,
@@ -284,6 +288,23 @@ void WindowSuite::closeRequestWhileErrorBox()
     QVERIFY(requestClose());
     WAIT_VERIFY(!form_->isVisible());
     QCOMPARE(boxes_->seen().size(), std::size_t(1));
+}
+
+// A box shown again draws the images it drew before, so that none is cached again under a new key.
+void WindowSuite::repeatedBoxesDrawTheSameImages()
+{
+    QVERIFY(input(QStringLiteral("type -")));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("-"));
+    for (std::size_t shown = 1; shown <= 3; ++shown) {
+        QVERIFY(pressGo());
+        WAIT_VERIFY(boxes_->seen().size() == shown && !boxes_->boxOpen());
+        checkBox(boxes_->seen().back(), QStringLiteral("-"));
+    }
+    const SeenBox &first = boxes_->seen().front();
+    for (const SeenBox &box : boxes_->seen()) {
+        QCOMPARE(box.iconImage, first.iconImage);
+        QCOMPARE(box.okImage, first.okImage);
+    }
 }
 
 } // namespace session

@@ -45,7 +45,8 @@ constexpr int kWaitMs = 10000;
 bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
          QByteArray *output = nullptr);
 
-// Returns the error box's text for the field text.
+// Returns the error box's text for a field text with no control characters: led by LRM, the
+// text isolated.
 QString invalidMessage(const QString &text);
 
 // Counts the events of one type that reach the objects it filters.
@@ -76,6 +77,9 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
+    // The images the box and its OK button draw; equal keys are the same images.
+    qint64 iconImage = 0;
+    qint64 okImage = 0;
 };
 
 // While it lives, watches for an application-modal message box, notes what it shows and, once
@@ -147,6 +151,7 @@ class WindowSuite : public QObject
     void keysOnGo_data();
     void keysOnGo();
     void closeRequestWhileErrorBox();
+    void repeatedBoxesDrawTheSameImages();
 };
 
 } // namespace session

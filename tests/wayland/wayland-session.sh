@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command in a private Wayland session: a headless sway with its own runtime folder, and a
-# private session bus.
+# private session bus (tests/session-bus.sh).
 #   wayland-session.sh [--scale N] [--xwayland] [--keyboard] -- CMD...
 # CMD runs as the caller with WAYLAND_DISPLAY, SWAYSOCK and DBUS_SESSION_BUS_ADDRESS set (and
 # DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as
 # root, so under root it runs as nobody; its clients need not. Windows float at their own size on
 # one 1920x1080 output of scale N. With --keyboard, one virtual keyboard stays on the seat for the
 # whole session: a client then keeps its keyboard while wtype calls come and go, each with a
-# keyboard of its own, and loses no key when one leaves. Everything started is ended whatever happens, and the script
-# exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+# keyboard of its own, and loses no key when one leaves. Everything started is ended whatever
+# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
 set -euo pipefail
+tests=$(dirname "${BASH_SOURCE[0]}")/..
+. "$tests/end-processes.sh"
 
 usage() {
     echo "usage: $0 [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2
@@ -42,7 +44,7 @@ done
 [ $# -gt 0 ] || usage
 [[ $scale =~ ^[1-9]$ ]] || usage
 
-for tool in sway:sway swaymsg:sway dbus-daemon:dbus setpriv:util-linux; do
+for tool in sway:sway swaymsg:sway setpriv:util-linux; do
     command -v "${tool%%:*}" >/dev/null ||
         { echo "wayland-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
@@ -54,7 +56,7 @@ if [ "$xwayland" = enable ]; then
 fi
 
 # Nothing of a session outside reaches this one.
-unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK DBUS_SESSION_BUS_ADDRESS
+unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK
 export XDG_SESSION_TYPE=wayland
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/wayland-session.XXXXXX")
@@ -69,25 +71,11 @@ fi
 compositor=$session/compositor
 mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime"
 [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$compositor"
-sway_pid='' bus_pid='' keyboard_pid='' cmd_pid=''
+sway_pid='' keyboard_pid='' cmd_pid=''
 
-# The compositor and the bus lead process groups of their own: ending a group also ends what
-# they started (Xwayland, the accessibility bus).
+# sway leads a process group of its own: ending it also ends what it started (Xwayland).
 stop() {
-    local pid target
-    for pid in "$cmd_pid" "$keyboard_pid" "$sway_pid" "$bus_pid"; do
-        [ -n "$pid" ] || continue
-        target=$pid
-        [ "$pid" != "$sway_pid" ] && [ "$pid" != "$bus_pid" ] || target=-$pid
-        kill -- "$target" 2>/dev/null || true
-        # A process that ignores TERM for 5 s is killed outright.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL -- "$target" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    end_processes "$cmd_pid" "$keyboard_pid" "${sway_pid:+-$sway_pid}"
     rm -rf "$session"
 }
 trap stop EXIT
@@ -99,16 +87,6 @@ fail() {
     echo "wayland-session: $*" >&2
     exit 1
 }
-
-# The bus writes its address to the pipe once it accepts clients.
-mkfifo "$session/bus-address"
-setsid dbus-daemon --session --nofork --address="unix:path=$session/bus" --print-address=3 \
-    3>"$session/bus-address" </dev/null >"$session/bus.log" 2>&1 &
-bus_pid=$!
-address=''
-read -r -t 60 address <"$session/bus-address" || true
-[ -n "$address" ] || { cat "$session/bus.log" >&2; fail "the session bus did not start"; }
-export DBUS_SESSION_BUS_ADDRESS=$address
 
 # Once its outputs are up, sway runs the exec lines; the first writes what clients need to know.
 # Xwayland lets only its own user in: the caller's clients are let in too.
@@ -169,7 +147,7 @@ if [ -n "$keyboard" ]; then
 fi
 
 # In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$@" &
+"$tests/session-bus.sh" -- "$@" &
 cmd_pid=$!
 status=0
 wait "$cmd_pid" || status=$?

@@ -250,6 +250,17 @@ void WindowPlatformTest::titleFromPath_data()
                                << "Prog";
     QTest::newRow("leading dot") << "/x/.hidden"
                                  << "";
+#ifdef Q_OS_WIN
+    QTest::newRow("backslashes") << "C:\\Program Files\\cuberoot-tester\\cuberoot-tester.exe"
+                                 << "cuberoot-tester";
+    QTest::newRow("slash after backslash") << "C:\\Users\\A.B/Tools/CUBE.Root.EXE"
+                                           << "Cube";
+    QTest::newRow("backslash after slash") << "C:/Tools.d/Bin\\Tester.EXE"
+                                           << "Tester";
+#else
+    QTest::newRow("backslash is no separator") << "/opt/Tools\\Bin.exe"
+                                               << "Tools\\bin";
+#endif
 }
 
 void WindowPlatformTest::titleFromPath()

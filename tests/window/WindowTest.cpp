@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -15,8 +16,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -72,9 +75,11 @@ const Stroke kSpace = key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
 const Stroke kHome = key(Qt::Key_Home);
 const Stroke kDelete = key(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
 
-QString invalidMessage(const QString &text)
+// The box's text for a field text as it shows it: led by LRM, the text isolated in FSI ... PDI.
+QString boxText(const QString &shown)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    return QStringLiteral("\u200e'\u2068") + shown +
+           QStringLiteral("\u2069' is not a valid integer value.");
 }
 
 // What the box showed that the watch closed.
@@ -86,6 +91,10 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     int buttons = 0;
     bool okButton = false;
+    QFont labelFont;
+    // With a reference text: what the box's text label drew, then what it drew for the reference.
+    QImage label;
+    QImage reference;
 };
 
 // While it lives, polls for an application-modal window, notes what it shows and closes it with
@@ -101,6 +110,9 @@ class BoxWatch
     }
 
     const std::vector<SeenBox> &seen() const { return seen_; }
+
+    // Each box's label draws this text too, in its place, before the box is closed.
+    void drawAlso(const QString &reference) { reference_ = reference; }
 
   private:
     void poll()
@@ -123,6 +135,14 @@ class BoxWatch
         s.buttons = int(box->buttons().size());
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         s.okButton = ok != nullptr;
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            s.labelFont = label->font();
+            if (!reference_.isNull()) {
+                s.label = label->grab().toImage();
+                label->setText(reference_);
+                s.reference = label->grab().toImage();
+            }
+        }
         seen_.push_back(s);
         if (QAbstractButton *b = ok ? ok : box->buttons().value(0))
             QTest::mouseClick(b, Qt::LeftButton);
@@ -131,6 +151,7 @@ class BoxWatch
     }
 
     QTimer timer_;
+    QString reference_;
     std::vector<SeenBox> seen_;
 };
 
@@ -181,10 +202,16 @@ class WindowTest : public QObject
     void go_data();
     void go();
     void randomTexts();
+    void boxShowsTextWhole_data();
+    void boxShowsTextWhole();
+    void boxDrawsTextInPlace_data();
+    void boxDrawsTextInPlace();
+    void boxDrawsSymbols();
 
   private:
     void type(const Strokes &strokes);
     void checkUsableAfterBox();
+    std::vector<SeenBox> pressGo(const QString &text, const QString &reference = {});
 
     std::unique_ptr<TForm1> form_;
     QLineEdit *edit_ = nullptr;
@@ -671,7 +698,7 @@ void WindowTest::go()
     QCOMPARE(seen.size(), std::size_t(1));
     const SeenBox &box = seen.front();
     QCOMPARE(box.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(box.text, invalidMessage(text));
+    QCOMPARE(box.text, boxText(text));
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.title, TApplication::instance()->title());
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -761,7 +788,7 @@ void WindowTest::randomTexts()
         } else {
             ++invalidCount;
             QVERIFY2(watch.seen().size() == boxesBefore + 1, shown.constData());
-            QCOMPARE(watch.seen().back().text, invalidMessage(text));
+            QCOMPARE(watch.seen().back().text, boxText(text));
             QCOMPARE(root_->text(), rootBefore);
             QCOMPARE(remainder_->text(), remainderBefore);
             QCOMPARE(edit_->text(), text);
@@ -769,6 +796,142 @@ void WindowTest::randomTexts()
     }
     QVERIFY2(validCount >= 500 && invalidCount >= 500,
              qPrintable(QStringLiteral("%1 valid, %2 invalid").arg(validCount).arg(invalidCount)));
+}
+
+// Puts text into the field, as a paste would, and presses GO; returns the boxes it raised.
+std::vector<SeenBox> WindowTest::pressGo(const QString &text, const QString &reference)
+{
+    edit_->setText(text);
+    BoxWatch watch(10);
+    watch.drawAlso(reference);
+    QTest::mouseClick(go_, Qt::LeftButton);
+    return watch.seen();
+}
+
+void WindowTest::boxShowsTextWhole_data()
+{
+    // The field's text, then how the box shows it between FSI and PDI.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const auto row = [](const char *name, const QString &text, const QString &shown) {
+        QTest::newRow(name) << text << shown;
+    };
+    const auto same = [&row](const char *name, const QString &text) { row(name, text, text); };
+    const QChar nul(u'\0');
+
+    // Plain and markup-like texts are among go()'s rows.
+    same("entity", QStringLiteral("&lt;1&gt;"));
+    same("blanks", QStringLiteral(" 1 "));
+    row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"), QStringLiteral("1\u24002"));
+    row("NUL first", nul + QStringLiteral("1"), QStringLiteral("\u24001"));
+    row("NUL alone", QString(nul), QStringLiteral("\u2400"));
+    row("tab, line feed, return, escape", QStringLiteral("\t\n\r\x1b"),
+        QStringLiteral("\u2409\u240a\u240d\u241b"));
+    row("unit separator, DEL", QStringLiteral("\x1f\x7f"), QStringLiteral("\u241f\u2421"));
+    row("NEL, line and paragraph separators", QStringLiteral("1\u0085\u2028\u2029"),
+        QStringLiteral("1\u2424\u2424\u2424"));
+    same("C1 control", QStringLiteral("1\u0081"));
+    same("RLO", QStringLiteral("\u202e27"));
+    same("RLM", QStringLiteral("\u200f27"));
+    same("ALM", QStringLiteral("\u061c27"));
+    same("embeddings and PDF", QStringLiteral("\u202a\u202b\u202c\u202d1"));
+    same("Hebrew", QStringLiteral("\u05d0\u05d11"));
+    same("closed isolate", QStringLiteral("\u2067a\u2069b"));
+    row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("\u2067ab\u2069"));
+    row("two isolates left open", QStringLiteral("\u2066\u2068x"),
+        QStringLiteral("\u2066\u2068x\u2069\u2069"));
+    row("PDI with no isolate open", QStringLiteral("\u2069\u202e1"),
+        QStringLiteral("\u2068\u2069\u202e1"));
+}
+
+void WindowTest::boxShowsTextWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    const std::vector<SeenBox> seen = pressGo(text);
+    QCOMPARE(edit_->text(), text);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen.front().text, boxText(shown));
+}
+
+void WindowTest::boxDrawsTextInPlace_data()
+{
+    // The field's text, then what the box must look like, left to right.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("looks");
+
+    const auto row = [](const char *name, const QString &text, const QString &inQuotes) {
+        QTest::newRow(name) << text
+                            << QLatin1Char('\'') + inQuotes +
+                                   QStringLiteral("' is not a valid integer value.");
+    };
+    row("plain", QStringLiteral("12a"), QStringLiteral("12a"));
+    row("markup", QStringLiteral("<b>1</b>"), QStringLiteral("<b>1</b>"));
+    row("RLO", QStringLiteral("\u202e27"), QStringLiteral("72"));
+    row("RLM", QStringLiteral("\u200f27"), QStringLiteral("27"));
+    row("RLE", QStringLiteral("\u202b27"), QStringLiteral("27"));
+    row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("ab"));
+    row("PDI, then RLO", QStringLiteral("\u2069\u202e12"), QStringLiteral("21"));
+    row("NUL", QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"),
+        QStringLiteral("1\u24002"));
+    row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u240a2"));
+    row("paragraph separator, RLM", QStringLiteral("\u2029\u200f5"), QStringLiteral("5\u2424"));
+}
+
+// The box's label draws exactly what the same label draws for the expected look forced left to
+// right (LRO ... PDF): the pixels, not only the string, so that the toolkit's bidi handling counts.
+// The reference leads with an empty isolate, as invisible as the box's own: the font that has
+// the isolate characters may differ from the text's, and the line's height with it.
+void WindowTest::boxDrawsTextInPlace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, looks);
+
+    const std::vector<SeenBox> seen = pressGo(text, QStringLiteral("\u200e\u2068\u2069\u202d") +
+                                                        looks + QStringLiteral("\u202c"));
+    QCOMPARE(seen.size(), std::size_t(1));
+    const SeenBox &box = seen.front();
+    QVERIFY(!box.label.isNull());
+    QVERIFY2(box.label == box.reference,
+             qPrintable(QStringLiteral("the box draws %1 otherwise than %2")
+                            .arg(box.text.toHtmlEscaped(), looks.toHtmlEscaped())));
+}
+
+// Whether font, with the fallbacks the toolkit finds for it, has a glyph for each character.
+bool drawsEach(const QFont &font, const QString &text, QString *missing)
+{
+    for (const QChar c : text) {
+        QTextLayout layout(QString(c), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const bool drawn =
+            !runs.isEmpty() && std::all_of(runs.begin(), runs.end(), [](const QGlyphRun &r) {
+                const QList<quint32> glyphs = r.glyphIndexes();
+                return !glyphs.isEmpty() && !glyphs.contains(0u); // glyph 0: the missing-glyph box
+            });
+        if (!drawn)
+            *missing += QStringLiteral(" U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return missing->isEmpty();
+}
+
+// The symbols that stand for control characters are drawn as themselves, not as empty boxes,
+// in the font the box uses.
+void WindowTest::boxDrawsSymbols()
+{
+    const std::vector<SeenBox> seen = pressGo(QString(QChar(u'\0')));
+    QCOMPARE(seen.size(), std::size_t(1));
+    QString symbols;
+    for (char16_t c = 0x2400; c <= 0x241f; ++c)
+        symbols += QChar(c);
+    symbols += QStringLiteral("\u2421\u2424");
+    QString missing;
+    QVERIFY2(drawsEach(seen.front().labelFont, symbols, &missing),
+             qPrintable(seen.front().labelFont.family() + QStringLiteral(" lacks") + missing));
 }
 
 int main(int argc, char *argv[])

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Runs a command in a private X session: its own Xvfb on a free display, managed by openbox
-# unless --no-window-manager.
-#   x-session.sh [--screen WxH] [--no-window-manager] -- CMD...
-# CMD runs with DISPLAY and XAUTHORITY set, and no Wayland display; the server and the window
-# manager are ended whatever happens, and the script exits with CMD's status. Needs no terminal,
-# no stdin, no HOME config.
+# unless --no-window-manager, and its own D-Bus session bus (none at all with --no-bus).
+#   x-session.sh [--screen WxH] [--no-window-manager] [--no-bus] -- CMD...
+# CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, and no Wayland display; the
+# server, the window manager and the bus are ended whatever happens, and the script exits with
+# CMD's status (77 when --no-bus cannot rule out an autolaunched bus). Needs no terminal, no
+# stdin, no HOME config.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 
 usage() {
-    echo "usage: $0 [--screen WxH] [--no-window-manager] -- CMD..." >&2
+    echo "usage: $0 [--screen WxH] [--no-window-manager] [--no-bus] -- CMD..." >&2
     exit 2
 }
 
 screen=1920x1080 wm=1
+bus=()
 while [ $# -gt 0 ]; do
     case $1 in
     --screen)
@@ -28,6 +31,10 @@ while [ $# -gt 0 ]; do
         wm=''
         shift
         ;;
+    --no-bus)
+        bus=(--none)
+        shift
+        ;;
     --)
         shift
         break
@@ -38,7 +45,8 @@ done
 [ $# -gt 0 ] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
-for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils; do
+for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils \
+    xdotool:xdotool; do
     command -v "${tool%%:*}" >/dev/null ||
         { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
 done
@@ -51,18 +59,7 @@ chmod 700 "$session"
 xvfb_pid='' wm_pid='' cmd_pid=''
 
 stop() {
-    local pid
-    for pid in "$cmd_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        # A process that ignores TERM for 5 s is killed outright.
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    end_processes "$cmd_pid" "$wm_pid" "$xvfb_pid"
     rm -rf "$session"
 }
 trap stop EXIT
@@ -96,6 +93,11 @@ fi
 export DISPLAY=:$display
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 
+# The first synthetic key switches the core keyboard to the keymap of the XTEST device, and every
+# client is told the keymap changed: openbox then drops and retakes its key bindings, and a key
+# pressed meanwhile goes to the focused window instead. Switch now, before any client is there.
+xdotool key Shift_L || fail "xdotool cannot send keys"
+
 # Empty XDG folders keep any user's openbox set-up out; the system default binds Alt+F4 to close.
 mkdir -m 700 "$session/runtime" "$session/config" "$session/cache" "$session/data"
 export XDG_RUNTIME_DIR=$session/runtime
@@ -118,7 +120,7 @@ if [ -n "$wm" ]; then
 fi
 
 # In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$@" &
+"$(dirname "${BASH_SOURCE[0]}")/../session-bus.sh" "${bus[@]}" -- "$@" &
 cmd_pid=$!
 status=0
 wait "$cmd_pid" || status=$?

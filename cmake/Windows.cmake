@@ -1,0 +1,35 @@
+# The Windows build: the compiler's run-time DLLs that the program needs beside it, and, when
+# cross-built, Wine to run the tests, each in a private Wine prefix and X session.
+
+# CUBEROOT_RUNTIME_DLLS: libstdc++, libgcc and winpthread, wherever this compiler keeps them.
+set(CUBEROOT_RUNTIME_DLLS)
+foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
+    endif()
+    list(APPEND CUBEROOT_RUNTIME_DLLS ${path})
+endforeach()
+
+# CUBEROOT_WINE_SESSION: the command that runs a command in a private Wine prefix and X session,
+# with the DLLs the tests need on Wine's path; the emulator runs each test program through it.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(WINE wine)
+    if(WINE)
+        set(dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
+        foreach(dll IN LISTS CUBEROOT_RUNTIME_DLLS)
+            get_filename_component(dir ${dll} DIRECTORY)
+            get_filename_component(dir ${dir} REALPATH)
+            list(APPEND dll_dirs ${dir})
+        endforeach()
+        list(REMOVE_DUPLICATES dll_dirs)
+        set(CUBEROOT_WINE_SESSION ${PROJECT_SOURCE_DIR}/tests/wine/wine-session.sh)
+        foreach(dir IN LISTS dll_dirs)
+            list(APPEND CUBEROOT_WINE_SESSION --dlls ${dir})
+        endforeach()
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${CUBEROOT_WINE_SESSION} -- ${WINE})
+    else()
+        message(STATUS "Wine missing: the Windows tests are built but cannot run here")
+    endif()
+endif()

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows on Debian: the MinGW-w64 cross compiler, Qt for Windows
+# built from Debian's own Qt source (once; cached outside the checkout), GoogleTest from the
+# sources Debian ships. Leaves in build-windows/ the zip and the installer.
+#   windows.sh [--test]   with --test, then runs the Windows suites under Wine
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/packages.sh"
+
+run_tests=0
+case ${1:-} in
+'') ;;
+--test) run_tests=1 ;;
+*)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
+
+packages=("${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}")
+[ "$run_tests" -eq 0 ] ||
+    packages+=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINE_TEST_PACKAGES[@]}")
+install_missing "${packages[@]}"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+build=$root/build-windows
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/cuberoot-tester
+mkdir -p "$cache" "$build" || { echo "error: cannot create $cache or $build" >&2; exit 1; }
+
+fail() {
+    echo "error: $*" >&2
+    exit 1
+}
+
+# Qt for Windows is built from the source of the very Qt whose host tools (moc, rcc, uic) are
+# installed, with only what the program and its tests use.
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools) ||
+    fail "qt6-base-dev-tools is not installed"
+host_cmake_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
+qt_options=(
+    -G Ninja -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir"
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DINPUT_opengl=no
+    -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+    -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+    # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+)
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
+    sha256sum | cut -c1-12)
+qt_prefix=$cache/qt-${qt_version%%+*}-win64-$qt_key
+
+# Writes deb-src entries for the machine's own deb entries: one-line ones to $1, deb822 ones to $2.
+source_entries() {
+    local list=$1 parts=$2 f line stanza deb on
+    : >"$list"
+    : >"$parts/machine.sources"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$list"
+    done
+    flush() {
+        [ "$deb" -eq 1 ] && [ "$on" -eq 1 ] && printf '%s\n' "$stanza" >>"$parts/machine.sources"
+        stanza='' deb=0 on=1
+    }
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        stanza='' deb=0 on=1
+        while IFS= read -r line || [ -n "$line" ]; do
+            if [ -z "${line//[[:space:]]/}" ]; then
+                flush
+                continue
+            fi
+            case ${line,,} in
+            '#'*) continue ;;
+            types:*)
+                [[ " ${line#*:} " =~ [[:space:]]deb[[:space:]] ]] && deb=1
+                line='Types: deb-src'
+                ;;
+            enabled:*no*) on=0 ;;
+            esac
+            stanza+=$line$'\n'
+        done <"$f"
+        flush
+    done
+}
+
+# Fetches and unpacks Debian's qt6-base source into $1/qtbase, with apt's own lists and sources
+# kept in $1: the machine's apt configuration is left as it is.
+fetch_qt_source() {
+    local work=$1 apt_opts
+    mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/src"
+    source_entries "$work/apt/sources.list" "$work/apt/parts"
+    apt_opts=(-o Dir::Etc::SourceList="$work/apt/sources.list"
+              -o Dir::Etc::SourceParts="$work/apt/parts" -o Dir::State::Lists="$work/apt/lists")
+    # As root, apt downloads as _apt, which must be able to write there.
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chmod 755 "$work" "$work/apt" "$work/apt/lists"
+        chown _apt "$work/apt/lists/partial" "$work/src"
+    fi
+    apt-get "${apt_opts[@]}" update -qq || return 1
+    (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq "qt6-base=$qt_version") \
+        >"$work/source.log" 2>&1 || { cat "$work/source.log" >&2; return 1; }
+    mv "$work/src"/*/ "$work/qtbase"
+}
+
+# Builds Qt for Windows into $qt_prefix. The source is fetched into a temporary folder; the build
+# and its staged install sit in a scratch folder beside the prefix, moved into place only when
+# complete, so that an interrupted build is never taken for a cached one.
+qt_fetch='' qt_work=''
+build_qt() {
+    echo "building Qt $qt_version for Windows into $qt_prefix (once)"
+    qt_fetch=$(mktemp -d "${TMPDIR:-/tmp}/qt-source.XXXXXX") &&
+        qt_work=$(mktemp -d "$cache/qt-build.XXXXXX") || return 1
+    trap 'rm -rf "$qt_fetch" "$qt_work"' EXIT
+    fetch_qt_source "$qt_fetch" ||
+        { echo "error: could not get the qt6-base source" >&2; return 1; }
+    cmake -S "$qt_fetch/qtbase" -B "$qt_work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$qt_work/configure.log" 2>&1 ||
+        { tail -40 "$qt_work/configure.log" >&2; return 1; }
+    cmake --build "$qt_work/build" --parallel "$jobs" >"$qt_work/build.log" 2>&1 ||
+        { grep -m5 -A12 '^FAILED:' "$qt_work/build.log" >&2; return 1; }
+    DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 &&
+        mv "$qt_work/stage$qt_prefix" "$qt_prefix" || return 1
+    rm -rf "$qt_fetch" "$qt_work"
+    trap - EXIT
+}
+
+# Another run building the same Qt waits for it instead of building it twice.
+exec 9>"$cache/qt.lock"
+flock 9
+if [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+    echo "using the cached Qt for Windows in $qt_prefix"
+else
+    TIMEFORMAT="Qt for Windows: %0R s, CPU time %0U s user and %0S s system"
+    time build_qt || fail "building Qt for Windows failed"
+fi
+flock -u 9
+
+# GoogleTest for Windows, from the sources that Debian's libgtest-dev ships.
+gtest_prefix=$build/googletest
+if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    step "configure GoogleTest for Windows" cmake -S /usr/src/googletest \
+        -B "$build/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+        -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -Wno-dev
+    step "build GoogleTest for Windows" cmake --build "$build/googletest-build" --parallel "$jobs"
+    step "install GoogleTest for Windows" cmake --install "$build/googletest-build"
+fi
+
+# A build tree made with another Qt is configured afresh.
+qt_toolchain=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake
+if [ -f "$build/CMakeCache.txt" ] && [ "$qt_toolchain" != \
+    "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")" ]; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+step "configure (Windows)" cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_WERROR=ON \
+    -DCUBEROOT_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
+step "build (Windows)" cmake --build "$build" --parallel "$jobs"
+step "package (Windows)" cpack --config "$build/CPackConfig.cmake" -B "$build"
+ls -l "$build"/cuberoot-tester-*-win64.zip "$build"/cuberoot-tester-*-win64-setup.exe
+
+if [ "$run_tests" -eq 1 ]; then
+    step "tests (Windows, under Wine)" ctest --test-dir "$build" --output-on-failure \
+        --parallel "$jobs"
+fi

@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Pastes texts into the running program, presses GO and reads the error box as a screen reader
+does: the box must hold the whole text, control characters as visible symbols, isolated so that
+the message reads left to right.
+
+Run inside an X session and a D-Bus session: python3 pasted_text_test.py PROGRAM
+"""
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+sys.dont_write_bytecode = True  # no cache of the module below in the source tree
+import atspi_test as at  # noqa: E402
+
+# The pasted bytes, what the box shows of them between its isolate marks, and the field's length.
+CASES = [
+    ("NUL", b"1\x002", "1\u24002", 3),
+    ("right-to-left override", "\u202e27".encode(), "\u202e27", 3),
+    ("right-to-left mark", "\u200f27".encode(), "\u200f27", 3),
+    ("line feed and tab", b"1\n2\t", "1\u240a2\u2409", 4),
+    ("markup", b"<b>1</b>", "<b>1</b>", 8),
+]
+
+
+def box_text(shown):
+    return "\u200e'\u2068" + shown + "\u2069' is not a valid integer value."
+
+
+def own_clipboard(data):
+    """Makes xclip own the clipboard with data, as after a copy in another program."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=data, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True)
+        if out.returncode == 0 and out.stdout == data:
+            return
+        time.sleep(0.05)
+    at.check(False, "xclip owns the clipboard")
+    raise SystemExit(at.finish())
+
+
+def main():
+    Atspi.init()
+    program = subprocess.Popen([sys.argv[1]])
+    try:
+        name = os.path.basename(sys.argv[1])
+        app = at.wait_for(lambda: at.application(name), "the program appears on the bus")
+        window = at.wait_for(lambda: at.window_with(app, Atspi.Role.FILLER, name=at.TITLE) or
+                             at.window_with(app, Atspi.Role.FRAME, name=at.TITLE),
+                             "its window is named by its caption")
+        wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", at.TITLE],
+                             check=True, capture_output=True, text=True).stdout.split()[0]
+        at.xdotool("windowactivate", "--sync", wid)
+        field = (at.by_role(window, Atspi.Role.TEXT) + at.by_role(window, Atspi.Role.ENTRY))[0]
+
+        def field_length():
+            return Atspi.Text.get_character_count(field)
+
+        for what, pasted, shown, length in CASES:
+            own_clipboard(pasted)
+            # BackSpace deletes the selection; Shift+Insert pastes, past the typing filter.
+            at.xdotool("key", "--delay", "30", "Home", "shift+End", "BackSpace")
+            at.wait_for(lambda: field_length() == 0, f"{what}: the field is emptied")
+            at.xdotool("key", "shift+Insert")
+            at.wait_for(lambda: field_length() == length,
+                        f"{what}: the field holds all {length} characters pasted")
+            at.xdotool("key", "--delay", "30", "Tab", "Return")
+            message = box_text(shown)
+            box = at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=message) or
+                              at.window_with(app, Atspi.Role.ALERT, text=message),
+                              f"{what}: the error box shows {message!r}")
+            at.check(any(d.get_name() == message for d in at.descendants(box)),
+                     f"{what}: the box's text is read whole: {message!r}")
+            at.xdotool("key", "Return")
+            at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=message) is None and
+                        at.window_with(app, Atspi.Role.ALERT, text=message) is None,
+                        f"{what}: the error box closes")
+            at.xdotool("key", "shift+Tab")
+    finally:
+        program.terminate()
+        program.wait(10)
+    return at.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

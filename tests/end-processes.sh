@@ -1,0 +1,18 @@
+# Sourced by the session scripts.
+# end_processes PID...: ends each process in turn (empty ones are skipped) and reaps it; one that
+# ignores TERM for 5 s is killed outright. A PID written as -PID names the process group it leads,
+# which is ended as a whole, with whatever the leader started.
+end_processes() {
+    local pid target
+    for target in "$@"; do
+        [ -n "$target" ] || continue
+        pid=${target#-}
+        kill -- "$target" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "$target" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}

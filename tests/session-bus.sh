@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs a command with a private D-Bus session bus, as a desktop session gives its programs, and
+# ends the bus afterwards. With --none the command runs with no session bus at all: none in the
+# environment, none at $XDG_RUNTIME_DIR/bus, and none that libdbus could autolaunch.
+#   session-bus.sh [--none] -- CMD...
+# Exits with CMD's status; with --none, with 77 (skipped) where dbus-launch is installed, since it
+# would autolaunch a bus for any program that asks.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
+
+usage() {
+    echo "usage: $0 [--none] -- CMD..." >&2
+    exit 2
+}
+
+fail() {
+    echo "session-bus: $*" >&2
+    exit 1
+}
+
+none=false
+while [ $# -gt 0 ]; do
+    case $1 in
+    --none)
+        none=true
+        shift
+        ;;
+    --)
+        shift
+        break
+        ;;
+    *) usage ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+
+unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_WINDOWID \
+    DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/session-bus.XXXXXX")
+chmod 700 "$work"
+bus_pid='' cmd_pid=''
+
+stop() {
+    end_processes "$cmd_pid" "$bus_pid"
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if $none; then
+    # With no address set, libdbus tries $XDG_RUNTIME_DIR/bus, then runs dbus-launch (dbus-x11).
+    if [ -x /usr/bin/dbus-launch ] || command -v dbus-launch >/dev/null; then
+        echo "session-bus: skipped: dbus-launch is installed and would autolaunch a bus" >&2
+        exit 77
+    fi
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+else
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is missing (Debian package dbus)"
+    # The bus writes its address to the pipe once it accepts connections.
+    mkfifo "$work/address"
+    dbus-daemon --session --nofork --nopidfile --address="unix:dir=$work" --print-address=3 \
+        3>"$work/address" </dev/null >"$work/bus.log" 2>&1 &
+    bus_pid=$!
+    address=''
+    read -r -t 60 address <"$work/address" || true
+    if [[ $address != unix:* ]]; then
+        cat "$work/bus.log" >&2
+        fail "dbus-daemon did not start"
+    fi
+    export DBUS_SESSION_BUS_ADDRESS=$address
+fi
+
+# In the background so that a signal reaches the traps at once.
+"$@" &
+cmd_pid=$!
+status=0
+wait "$cmd_pid" || status=$?
+cmd_pid=''
+exit "$status"

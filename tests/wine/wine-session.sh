@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs a command with a Wine prefix of its own in a private X session (x-session.sh: Xvfb and
+# openbox). The prefix is made for the command, with Arial and Courier New, which Wine lacks,
+# replaced by their metric twins Liberation Sans and Liberation Mono; afterwards its wineserver,
+# with every process still running in it, is ended and the prefix removed.
+#   wine-session.sh [--screen WxH] [--dpi N] [--dlls DIR]... [--show FILE] -- CMD...
+# CMD runs with WINEPREFIX set and with the DLL folders on WINEPATH; --dpi sets Wine's screen
+# resolution (96 unless given); --show prints FILE, a report that CMD writes, once CMD has ended.
+# Exits with CMD's status.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+usage() {
+    echo "usage: $0 [--screen WxH] [--dpi N] [--dlls DIR]... [--show FILE] -- CMD..." >&2
+    exit 2
+}
+
+screen=1920x1080 dpi=96 dlls=() show='' inside=0
+while [ $# -gt 0 ]; do
+    case $1 in
+    --screen | --dpi | --dlls | --show)
+        [ $# -ge 2 ] || usage
+        case $1 in
+        --screen) screen=$2 ;;
+        --dpi) dpi=$2 ;;
+        --dlls) dlls+=("$2") ;;
+        --show) show=$2 ;;
+        esac
+        shift 2
+        ;;
+    --inside-session)
+        inside=1
+        shift
+        ;;
+    --)
+        shift
+        break
+        ;;
+    *) usage ;;
+    esac
+done
+[ $# -gt 0 ] || usage
+[[ $dpi =~ ^[0-9]+$ ]] || usage
+
+if [ "$inside" -eq 0 ]; then
+    args=(--dpi "$dpi" --show "$show")
+    for dir in ${dlls[@]+"${dlls[@]}"}; do
+        args+=(--dlls "$dir")
+    done
+    # Without address-space randomization. Debian's Wine loader has no preloader to reserve the
+    # fixed address of Windows' shared user data, and the kernel places the loader's heap at
+    # random over about 1 GiB above it, once in some thousand starts right there; that process
+    # then dies at once with "failed to map the shared user data: c0000018".
+    exec "$here/../x11/x-session.sh" --screen "$screen" -- \
+        setarch -R "$here/wine-session.sh" --inside-session "${args[@]}" -- "$@"
+fi
+
+for tool in wine:wine wineserver:wine; do
+    command -v "${tool%%:*}" >/dev/null ||
+        { echo "wine-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
+done
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wine-prefix.XXXXXX")
+export WINEPREFIX
+# No Mono or Gecko to offer to download, and no menu entries or file associations for the
+# user's desktop from what the command installs.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=${WINEDEBUG:--all}
+winepath=''
+for dir in ${dlls[@]+"${dlls[@]}"}; do
+    winepath+="${winepath:+;}Z:${dir//\//\\}"
+done
+export WINEPATH=$winepath
+
+cmd_pid=''
+stop() {
+    [ -z "$cmd_pid" ] || kill "$cmd_pid" 2>/dev/null || true
+    # Ends every process of this prefix, then its server.
+    wineserver -k 2>/dev/null || true
+    timeout 30 wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# One server for the whole command, so that no process of it ever meets a server that is
+# shutting down after the previous one ended.
+wineserver -p
+wineboot --init >"$WINEPREFIX/wineboot.log" 2>&1 ||
+    { cat "$WINEPREFIX/wineboot.log" >&2; echo "wine-session: wineboot failed" >&2; exit 1; }
+printf '%s\r\n' 'REGEDIT4' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"Arial"="Liberation Sans"' '"Courier New"="Liberation Mono"' '' \
+    '[HKEY_CURRENT_USER\Control Panel\Desktop]' "\"LogPixels\"=dword:$(printf '%08x' "$dpi")" \
+    >"$WINEPREFIX/session.reg"
+wine regedit /S "$WINEPREFIX/session.reg" ||
+    { echo "wine-session: could not set the fonts and the resolution" >&2; exit 1; }
+
+[ -z "$show" ] || rm -f "$show"
+"$@" &
+cmd_pid=$!
+status=0
+wait "$cmd_pid" || status=$?
+cmd_pid=''
+[ -z "$show" ] || [ ! -f "$show" ] || cat "$show"
+exit "$status"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks the Windows zip in a session that wine-session.sh made: one folder holding the program,
+# its icon and version information, and every DLL it loads that Windows does not have, all
+# stripped; then drives the program from there, with nothing else on Wine's path.
+#   zip.sh ZIP
+set -euo pipefail
+[ $# -eq 1 ] || {
+    echo "usage: $0 ZIP" >&2
+    exit 2
+}
+zip=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+objdump=x86_64-w64-mingw32-objdump
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zip-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+(cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+folder=$(basename "$zip" .zip)
+[ "$(ls "$scratch")" = "$folder" ] ||
+    fail "the zip holds $(ls "$scratch" | tr '\n' ' '), not one folder $folder"
+dir=$scratch/$folder
+
+expected=$(printf '%s\n' LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll cuberoot-tester.exe \
+    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll)
+files=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$files" = "$expected" ] || fail "the folder holds: $(tr '\n' ' ' <<<"$files")"
+
+# Every DLL that a binary imports is in the folder or is part of Windows: in its system folder, or
+# an API set (api-ms-win-*), which Windows resolves itself.
+system32=$WINEPREFIX/drive_c/windows/system32
+for binary in $(cd "$dir" && find . -name '*.exe' -o -name '*.dll'); do
+    sections=$($objdump -h "$dir/$binary")
+    ! grep -q '\.debug_' <<<"$sections" || fail "$binary is not stripped"
+    for dll in $($objdump -p "$dir/$binary" | sed -n 's/^\tDLL Name: //p'); do
+        [[ ${dll,,} == api-ms-win-* ]] || [ -n "$(find "$dir" -maxdepth 1 -iname "$dll")" ] ||
+            [ -n "$(find "$system32" -maxdepth 1 -iname "$dll")" ] ||
+            fail "$binary needs $dll, which is neither in the folder nor in Windows"
+    done
+done
+
+# The icon and the version information, as Explorer reads them from the executable.
+strings=$(strings -el "$dir/cuberoot-tester.exe")
+for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe; do
+    grep -qxF "$want" <<<"$strings" || fail "the executable has no '$want' resource string"
+done
+echo "ok: one folder with the program and what it needs, stripped: $(tr '\n' ' ' <<<"$files")"
+
+WINEPATH='' "$here/program.sh" "$dir/cuberoot-tester.exe"
