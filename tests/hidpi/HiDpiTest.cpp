@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Returns whether the image looks enlarged from half its resolution: every 2x2 block one colour.
 bool pixelDoubled(const QImage &image)
@@ -26,7 +27,8 @@ bool pixelDoubled(const QImage &image)
 
 } // namespace
 
-class HiDpiTest : public QObject {
+class HiDpiTest : public QObject
+{
     Q_OBJECT
 
   private slots:

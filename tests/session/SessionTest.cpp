@@ -299,6 +299,10 @@ void WindowSuite::repeatedBoxesDrawTheSameImages()
         QVERIFY(pressGo());
         WAIT_VERIFY(boxes_->seen().size() == shown && !boxes_->boxOpen());
         checkBox(boxes_->seen().back(), QStringLiteral("-"));
+        // OK gives the focus back to GO; the next press starts from the field again.
+        WAIT_COMPARE(QApplication::focusWidget(), go_);
+        QVERIFY(input(QStringLiteral("key shift+Tab")));
+        WAIT_COMPARE(QApplication::focusWidget(), edit_);
     }
     const SeenBox &first = boxes_->seen().front();
     for (const SeenBox &box : boxes_->seen()) {
