@@ -13,16 +13,7 @@ fail() {
     failed=1
 }
 
-# Polls: runs the command every 0.1 s until it succeeds, for at most the given seconds.
-within() {
-    local tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/within.sh"
 
 entry=$prefix/share/applications/$id.desktop
 command=$(sed -n 's/^Exec=//p' "$entry")

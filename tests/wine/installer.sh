@@ -20,16 +20,7 @@ fail() {
     exit 1
 }
 
-# Polls: runs the command every 0.2 s until it succeeds, for at most the given seconds.
-within() {
-    local tries=$(($1 * 5))
-    shift
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.2
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 
 status=0
 wine "$setup" /S || status=$?

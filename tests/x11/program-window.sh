@@ -16,17 +16,7 @@ fail() {
     exit 1
 }
 
-# Polls: runs the command every 0.1 s until it succeeds, for at most the given seconds.
-within() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while ! "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 
 "$program" &
 pid=$!
