@@ -7,6 +7,7 @@
 # would autolaunch a bus for any program that asks.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/require-tools.sh"
 
 usage() {
     echo "usage: $0 [--none] -- CMD..." >&2
@@ -59,7 +60,7 @@ if $none; then
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR=$work/runtime
 else
-    command -v dbus-daemon >/dev/null || fail "dbus-daemon is missing (Debian package dbus)"
+    require_tools session-bus dbus-daemon:dbus
     # The bus writes its address to the pipe once it accepts connections.
     mkfifo "$work/address"
     dbus-daemon --session --nofork --nopidfile --address="unix:dir=$work" --print-address=3 \

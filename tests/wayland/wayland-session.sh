@@ -12,6 +12,7 @@
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
 . "$tests/end-processes.sh"
+. "$tests/require-tools.sh"
 
 usage() {
     echo "usage: $0 [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2
@@ -44,16 +45,9 @@ done
 [ $# -gt 0 ] || usage
 [[ $scale =~ ^[1-9]$ ]] || usage
 
-for tool in sway:sway swaymsg:sway setpriv:util-linux; do
-    command -v "${tool%%:*}" >/dev/null ||
-        { echo "wayland-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
-done
-if [ "$xwayland" = enable ]; then
-    command -v Xwayland >/dev/null ||
-        { echo "wayland-session: Xwayland is missing (Debian package xwayland)" >&2; exit 1; }
-    command -v xhost >/dev/null ||
-        { echo "wayland-session: xhost is missing (Debian package x11-xserver-utils)" >&2; exit 1; }
-fi
+require_tools wayland-session sway:sway swaymsg:sway setpriv:util-linux
+[ "$xwayland" != enable ] || require_tools wayland-session Xwayland:xwayland xhost:x11-xserver-utils
+[ -z "$keyboard" ] || require_tools wayland-session wtype:wtype jq:jq
 
 # Nothing of a session outside reaches this one.
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK
@@ -129,9 +123,6 @@ if [ "$xwayland" = enable ]; then
 fi
 
 if [ -n "$keyboard" ]; then
-    for tool in wtype:wtype jq:jq; do
-        command -v "${tool%%:*}" >/dev/null || fail "${tool%%:*} is missing (Debian package ${tool#*:})"
-    done
     keyboards() {
         swaymsg -t get_inputs -r 2>/dev/null | jq '[.[] | select(.type == "keyboard")] | length' ||
             echo 0
@@ -140,7 +131,8 @@ if [ -n "$keyboard" ]; then
     keyboard_pid=$!
     for _ in $(seq 600); do
         [ "$(keyboards)" -gt 0 ] && break
-        kill -0 "$keyboard_pid" 2>/dev/null || { cat "$session/wtype.log" >&2; fail "wtype exited"; }
+        kill -0 "$keyboard_pid" 2>/dev/null ||
+            { cat "$session/wtype.log" >&2; fail "wtype exited"; }
         sleep 0.1
     done
     [ "$(keyboards)" -gt 0 ] || fail "the virtual keyboard did not appear"

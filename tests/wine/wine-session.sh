@@ -9,6 +9,7 @@
 # Exits with CMD's status.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../require-tools.sh"
 
 usage() {
     echo "usage: $0 [--screen WxH] [--dpi N] [--dlls DIR]... [--show FILE] -- CMD..." >&2
@@ -55,10 +56,7 @@ if [ "$inside" -eq 0 ]; then
         setarch -R "$here/wine-session.sh" --inside-session "${args[@]}" -- "$@"
 fi
 
-for tool in wine:wine wineserver:wine; do
-    command -v "${tool%%:*}" >/dev/null ||
-        { echo "wine-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
-done
+require_tools wine-session wine:wine wineserver:wine
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wine-prefix.XXXXXX")
 export WINEPREFIX

@@ -8,6 +8,7 @@
 # stdin, no HOME config.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
 
 usage() {
     echo "usage: $0 [--screen WxH] [--no-window-manager] [--no-bus] -- CMD..." >&2
@@ -45,11 +46,8 @@ done
 [ $# -gt 0 ] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
-for tool in Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils \
-    xdotool:xdotool; do
-    command -v "${tool%%:*}" >/dev/null ||
-        { echo "x-session: ${tool%%:*} is missing (Debian package ${tool#*:})" >&2; exit 1; }
-done
+require_tools x-session Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils \
+    xdotool:xdotool
 
 # A Wayland session outside must not draw Qt's programs away from this X server.
 unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
