@@ -12,6 +12,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+. "$here/../stats.sh"
 build=$root/build
 boxes=2500
 
@@ -57,16 +58,6 @@ for i in $(seq "$runs"); do
 done
 printf '\n' >&2
 
-# Prints median min max of field KEY over the runs in file FILE.
-stats() {
-    local file=$1 key=$2
-    [ -s "$file" ] || { echo "- - -"; return; }
-    tr ' ' '\n' <"$file" | sed -n "s/^$key=//p" | sort -g |
-        awk '{ v[NR] = $1 }
-             END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                   print m, v[1], v[NR] }'
-}
-
 echo "error boxes, $boxes per run, $runs runs each (tester, reference alternating)"
 printf '%-28s %10s %10s %10s\n' "" median min max
 declare -A median
@@ -82,9 +73,5 @@ for key in warmup_kb end_kb growth_b_per_box; do
     [ "$a" = - ] || [ "$r" = - ] && continue
     awk -v a="$a" -v r="$r" -v k="$key" 'BEGIN { printf "ratio tester/reference %-16s %6.3f\n", k, a / r }'
 done
-for name in tester reference; do
-    [ -s "$work/$name.err" ] || continue
-    echo "$name stderr:" >&2
-    sort "$work/$name.err" | uniq -c | sort -rn | sed 's/^/  /' >&2
-done
+show_stderr tester reference
 [ "$failed" -eq 0 ] || { echo "error: $failed runs failed" >&2; exit 1; }

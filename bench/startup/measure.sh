@@ -15,6 +15,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
+. "$here/../stats.sh"
 build=$root/build
 settle=500
 verbose=0
@@ -114,16 +115,6 @@ for i in $(seq "$runs"); do
 done
 [ "$verbose" = 1 ] || printf '\n' >&2
 
-# Prints median min max of field KEY over the runs in file FILE.
-stats() {
-    local file=$1 key=$2
-    [ -s "$file" ] || { echo "- - -"; return; }
-    tr ' ' '\n' <"$file" | sed -n "s/^$key=//p" | sort -g |
-        awk '{ v[NR] = $1 }
-             END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-                   print m, v[1], v[NR] }'
-}
-
 echo "start-up, $runs runs each (tester, floor alternating), memory $settle ms after mapping"
 echo "tester: $app"
 echo "floor:  $floor"
@@ -154,12 +145,7 @@ for key in map_ms sized_ms cpu_map_ms rss_kb anon_kb; do
                gate ? (r <= t ? "  (target " t ": met)" : "  (target " t ": MISSED)") : ""
         exit gate && r > t }' || verdict=1
 done
-# What the programs and the probe said on stderr, once each, with how often.
-for name in tester floor; do
-    [ -s "$work/$name.err" ] || continue
-    echo "$name stderr:" >&2
-    sort "$work/$name.err" | uniq -c | sort -rn | sed 's/^/  /' >&2
-done
+show_stderr tester floor
 [ "$failed" -eq 0 ] || { echo "error: $failed runs failed" >&2; exit 1; }
 [ "$verdict" -eq 0 ] || echo "over target"
 exit 0
