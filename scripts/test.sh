@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole suite in passes, warnings as errors: with
 # GCC; with GCC under AddressSanitizer and UndefinedBehaviorSanitizer (no recovery); with clang.
+# Then builds the program for Windows and runs its suites under Wine (scripts/windows.sh --test).
 # Stops at the first step that fails and names it.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
