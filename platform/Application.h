@@ -1,22 +1,17 @@
 #pragma once
 
+#include "platform/MessageText.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QString>
 
-#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 class QObject;
-
-// Where a message holds text the user gave: the index of its first byte, and its size.
-struct UserText {
-    std::size_t offset = 0;
-    std::size_t size = 0;
-};
 
 // The application object: knows the program's title and shows errors that event handlers raise.
 class TApplication : public QApplication
@@ -39,15 +34,9 @@ class TApplication : public QApplication
     // Returns the caption of the error box: titleFromPath of the running executable.
     QString title() const { return title_; }
 
-    // Shows message in a modal critical box with one OK button and title() as caption; a '.' is
-    // appended when the message's last character sorts after '.'. Returns when the box is closed.
+    // Shows messageBoxText(message, user) in a modal critical box with one OK button and title()
+    // as caption. Returns when the box is closed.
     void showException(std::string_view message, std::optional<UserText> user = std::nullopt);
-
-    // Returns the text the error box shows for message (UTF-8). The user's text in it, if any, is
-    // set apart: control characters and line breaks as visible symbols (NUL as U+2400), and
-    // isolated (FSI ... PDI, the whole led by LRM) so that nothing in it can reorder the rest.
-    static QString messageBoxText(std::string_view message,
-                                  std::optional<UserText> user = std::nullopt);
 
     // Runs the message loop; returns its exit code, through finish().
     static int exec() { return finish(QApplication::exec()); }

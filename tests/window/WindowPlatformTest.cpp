@@ -290,8 +290,7 @@ void WindowPlatformTest::messageBoxText()
 {
     QFETCH(QByteArray, message);
     QFETCH(QString, text);
-    QCOMPARE(TApplication::messageBoxText(
-                 std::string_view(message.constData(), std::size_t(message.size()))),
+    QCOMPARE(::messageBoxText(std::string_view(message.constData(), std::size_t(message.size()))),
              text);
 }
 
