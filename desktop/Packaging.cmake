@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME cuberoot-tester)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Cube Root Tester developers")
-set(CPACK_PACKAGE_CONTACT "Cube Root Tester developers <maintainers@cuberoot-tester.invalid>")
+set(CPACK_PACKAGE_CONTACT "${CUBEROOT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tester for an integer cube root routine")
 set(CPACK_PACKAGE_DESCRIPTION
     "A one-window program: type a 32-bit whole number, in decimal or in
@@ -12,6 +12,11 @@ truncated toward zero and the remainder, so that the number is the cube
 of the root plus the remainder. A magnitude of 2^30 or more gives root 0
 and the number itself as remainder.")
 set(CPACK_STRIP_FILES ON)
+# Every time stamp in the packages is CUBEROOT_SOURCE_DATE_EPOCH: cpack reads it from
+# CPackOptions.cmake, and the staged files carry it before a generator packs them.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/desktop/CPackOptions.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/desktop/StageTimes.cmake)
+set(CPACK_CUBEROOT_SOURCE_DATE_EPOCH ${CUBEROOT_SOURCE_DATE_EPOCH})
 
 if(UNIX AND NOT APPLE AND NOT CPACK_GENERATOR)
     set(CPACK_GENERATOR DEB)
@@ -35,8 +40,6 @@ if(WIN32)
         set(CPACK_GENERATOR ZIP NSIS)
     endif()
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
-    # Names the installer ...-win64-setup.exe.
-    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/desktop/windows/CPackOptions.cmake)
     set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
     set(CPACK_PACKAGE_EXECUTABLES cuberoot-tester "Cube Root Tester")

@@ -24,7 +24,7 @@ pass() {
     step "tests ($name)" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
-pass gcc build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
+pass gcc build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_CHECK_REPRODUCIBLE=ON
 pass sanitizers build-sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCUBEROOT_SANITIZE=ON -DCUBEROOT_BUILD_BENCH=OFF
 pass clang build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release

@@ -1,0 +1,30 @@
+# Hardens every target as Debian hardens its packages: the stack protector, format checks,
+# FORTIFY (level 3 where the compiler can size objects at run time), and on ELF a read-only
+# relocation table bound at start-up and a position-independent executable. Sanitized builds
+# keep the stack protector and format checks only: the sanitizers check what FORTIFY would.
+include(CheckCXXSourceCompiles)
+
+if(MSVC)
+    return()
+endif()
+
+add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+
+if(NOT CUBEROOT_SANITIZE)
+    check_cxx_source_compiles("
+        int main(int argc, char **) { char b[4]; return int(__builtin_dynamic_object_size(b + argc, 0)); }"
+        CUBEROOT_HAVE_DYNAMIC_OBJECT_SIZE)
+    if(CUBEROOT_HAVE_DYNAMIC_OBJECT_SIZE)
+        set(fortify 3)
+    else()
+        set(fortify 2)
+    endif()
+    # FORTIFY needs the optimizer; glibc warns without it.
+    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
+endif()
+
+if(NOT WIN32)
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+    # Qt built with reduced relocations wants -fPIC objects; they link into a PIE as well.
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
+endif()

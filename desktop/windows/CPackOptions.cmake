@@ -1,4 +1,0 @@
-# Read by cpack for each generator in turn.
-if(CPACK_GENERATOR STREQUAL "NSIS")
-    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME}-setup)
-endif()
