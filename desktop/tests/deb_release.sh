@@ -20,16 +20,9 @@ tags=$(lintian --pedantic --display-info --fail-on none "$deb" 2>&1 |
 report=$(hardening-check --verbose "$program")
 echo "$report"
 for want in 'Position Independent Executable: yes' 'Stack protected: yes' \
-    'Read-only relocations: yes' 'Immediate binding: yes'; do
+    'Fortify Source functions: yes' 'Read-only relocations: yes' 'Immediate binding: yes'; do
     grep -qF "$want" <<<"$report" || fail "hardening-check: not '$want'"
 done
-# FORTIFY leaves a memcpy whose destination's size is unknown when compiling as plain memcpy:
-# that alone is no unprotected call.
-fortify=$(sed -n '/Fortify Source functions:/,/^ [A-Z]/p' <<<"$report")
-unprotected=$(sed -n 's/^\tunprotected: //p' <<<"$fortify" | grep -vx memcpy)
-grep -qF 'Fortify Source functions: yes' <<<"$fortify" ||
-    { grep -qF 'only unprotected functions found' <<<"$fortify" && [ -z "$unprotected" ]; } ||
-    fail "hardening-check: unprotected $(tr '\n' ' ' <<<"$unprotected")"
 
 ! readelf -d "$program" | grep -E '\((RUNPATH|RPATH)\)' || fail "the program has a run path"
 exit $failed
