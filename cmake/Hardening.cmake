@@ -23,7 +23,10 @@ if(NOT CUBEROOT_SANITIZE)
     add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify}>")
 endif()
 
-if(NOT WIN32)
+if(WIN32)
+    # MinGW's stack protector and FORTIFY checks live in GCC's libssp: linked in, not one more DLL.
+    string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-Bstatic -lssp -Wl,-Bdynamic")
+else()
     add_link_options(-Wl,-z,relro -Wl,-z,now)
     # Qt built with reduced relocations wants -fPIC objects; they link into a PIE as well.
     add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")

@@ -65,5 +65,5 @@ if(NOT MSVC)
 endif()
 # The PE header's link time.
 if(WIN32 AND NOT MSVC)
-    add_link_options(-Wl,--no-insertion-timestamp)
+    add_link_options(-Wl,--no-insert-timestamp)
 endif()

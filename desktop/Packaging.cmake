@@ -12,10 +12,11 @@ truncated toward zero and the remainder, so that the number is the cube
 of the root plus the remainder. A magnitude of 2^30 or more gives root 0
 and the number itself as remainder.")
 set(CPACK_STRIP_FILES ON)
-# Every time stamp in the packages is CUBEROOT_SOURCE_DATE_EPOCH: cpack reads it from
-# CPackOptions.cmake, and the staged files carry it before a generator packs them.
+# The installer's script lines reach it as written, quotes and all.
+set(CPACK_VERBATIM_VARIABLES ON)
+# Every time stamp in the .deb and the zip is CUBEROOT_SOURCE_DATE_EPOCH, which cpack reads from
+# CPackOptions.cmake.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/desktop/CPackOptions.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/desktop/StageTimes.cmake)
 set(CPACK_CUBEROOT_SOURCE_DATE_EPOCH ${CUBEROOT_SOURCE_DATE_EPOCH})
 
 if(UNIX AND NOT APPLE AND NOT CPACK_GENERATOR)
@@ -31,9 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
 # window is native with Qt's Wayland plugin, and goes through Xwayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, qt6-wayland")
 
-# On Windows: a zip of the program's folder, and an installer that installs it for all users into
-# Program Files with a Start-menu shortcut and an entry in Add/Remove Programs; /S runs the
-# installer and the uninstaller silently. Debian's NSIS makes 32-bit installers by default: this
+# On Windows: a zip of the program's folder, and an installer (see windows/Installer.cmake) with a
+# Start-menu shortcut and an entry in Add/Remove Programs; /S runs the installer and the
+# uninstaller silently. Debian's NSIS makes 32-bit installers by default: this
 # one is a 64-bit Unicode one.
 if(WIN32)
     if(NOT CPACK_GENERATOR)
@@ -44,7 +45,18 @@ if(WIN32)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
     set(CPACK_PACKAGE_EXECUTABLES cuberoot-tester "Cube Root Tester")
     set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-    set(CPACK_NSIS_DEFINES "Unicode true\nTarget amd64-unicode")
+    # SetDateSave off: the installer keeps no file times, which would be the build's.
+    set(CPACK_NSIS_DEFINES "Unicode true
+  Target amd64-unicode
+  SetDateSave off
+  VIProductVersion ${PROJECT_VERSION}.0
+  VIFileVersion ${PROJECT_VERSION}.0
+  VIAddVersionKey ProductName 'Cube Root Tester'
+  VIAddVersionKey ProductVersion ${PROJECT_VERSION}
+  VIAddVersionKey FileVersion ${PROJECT_VERSION}
+  VIAddVersionKey FileDescription 'Cube Root Tester ${PROJECT_VERSION} setup'
+  VIAddVersionKey CompanyName 'The cuberoot-tester developers'
+  VIAddVersionKey LegalCopyright 'Copyright (c) 2026 The cuberoot-tester developers, MIT License'")
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
     set(CPACK_NSIS_PACKAGE_NAME "Cube Root Tester")
@@ -53,6 +65,7 @@ if(WIN32)
     set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/desktop/windows/cuberoot-tester.ico)
     set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
     set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+    include(${PROJECT_SOURCE_DIR}/desktop/windows/Installer.cmake)
 endif()
 
 include(CPack)

@@ -25,9 +25,11 @@ folder=$(basename "$zip" .zip)
     fail "the zip holds $(ls "$scratch" | tr '\n' ' '), not one folder $folder"
 dir=$scratch/$folder
 
-expected=$(printf '%s\n' LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll cuberoot-tester.exe \
-    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll)
+expected=$(printf '%s\n' LICENSE.txt NOTICE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+    cuberoot-tester.exe libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll \
+    licences/GCC-runtime-copyright.txt licences/GPL-3.txt licences/LGPL-3.txt \
+    licences/MinGW-w64-copyright.txt licences/Qt-copyright.txt platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll | LC_ALL=C sort)
 files=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the folder holds: $(tr '\n' ' ' <<<"$files")"
 
@@ -48,6 +50,30 @@ done
 strings=$(strings -el "$dir/cuberoot-tester.exe")
 for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe; do
     grep -qxF "$want" <<<"$strings" || fail "the executable has no '$want' resource string"
+done
+# The notice names every DLL shipped, its licence text, and Qt's source.
+notice=$(tr -d '\r' <"$dir/NOTICE.txt")
+for want in Qt6Core.dll qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+    'GCC Runtime Library Exception' LGPL-3.txt 'apt-get source qt6-base='; do
+    grep -qF "$want" <<<"$notice" || fail "NOTICE.txt does not name '$want'"
+done
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/licences/GCC-runtime-copyright.txt" ||
+    fail "the GCC run-time's licence lacks its exception"
+
+# The manifest: run as the invoker, on Windows 10 and 11, aware of each monitor's resolution.
+manifest=$(strings "$dir/cuberoot-tester.exe")
+manifest=${manifest// /}
+for want in 'level="asInvoker"' '<supportedOSId="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+    '>PerMonitorV2</dpiAwareness>'; do
+    grep -qF "$want" <<<"$manifest" || fail "the manifest lacks $want"
+done
+# The stack protector, linked in from libssp, and the address-space layout randomized, high
+# entropy included, with data not executable.
+grep -qF '*** stack smashing detected ***' <<<"$(strings "$dir/cuberoot-tester.exe")" ||
+    fail "the program has no stack protector"
+header=$($objdump -p "$dir/cuberoot-tester.exe")
+for want in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -qw "$want" <<<"$header" || fail "the program is not $want"
 done
 echo "ok: one folder with the program and what it needs, stripped: $(tr '\n' ' ' <<<"$files")"
 

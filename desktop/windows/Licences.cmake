@@ -1,0 +1,44 @@
+# The licence texts and notices of everything the Windows folder ships, in licences/, with
+# NOTICE.txt naming each part, its licence and where its source is. The texts come from the
+# Debian packages that the parts are built from or with.
+find_program(DPKG_QUERY dpkg-query)
+
+# Returns in OUT "SOURCE VERSION" of the Debian source package that built PACKAGE.
+function(cuberoot_debian_source out package)
+    set(${out} "" PARENT_SCOPE)
+    if(DPKG_QUERY)
+        execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${source:Package} \${source:Version}"
+                                ${package}
+                        OUTPUT_VARIABLE source RESULT_VARIABLE status ERROR_QUIET)
+        if(status EQUAL 0)
+            set(${out} "${source}" PARENT_SCOPE)
+        endif()
+    endif()
+endfunction()
+
+set(licence_files
+    /usr/share/common-licenses/LGPL-3 LGPL-3.txt
+    /usr/share/common-licenses/GPL-3 GPL-3.txt
+    /usr/share/doc/libqt6core6/copyright Qt-copyright.txt
+    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright GCC-runtime-copyright.txt
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright MinGW-w64-copyright.txt)
+while(licence_files)
+    list(POP_FRONT licence_files from to)
+    if(NOT EXISTS ${from})
+        message(FATAL_ERROR "${from} missing: the Windows packages need it among their licences")
+    endif()
+    install(FILES ${from} DESTINATION licences RENAME ${to})
+endwhile()
+
+cuberoot_debian_source(qt_source qt6-base-dev-tools)
+cuberoot_debian_source(gcc_source gcc-mingw-w64-x86-64-posix-runtime)
+cuberoot_debian_source(mingw_source mingw-w64-x86-64-dev)
+foreach(name IN ITEMS qt_source gcc_source mingw_source)
+    if(NOT ${name})
+        message(FATAL_ERROR "dpkg-query cannot name the Debian source of the Windows run-time")
+    endif()
+endforeach()
+string(REPLACE " " "=" qt_fetch "${qt_source}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt DESTINATION .)
