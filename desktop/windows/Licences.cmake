@@ -39,6 +39,9 @@ foreach(name IN ITEMS qt_source gcc_source mingw_source)
     endif()
 endforeach()
 string(REPLACE " " "=" qt_fetch "${qt_source}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt
-               @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt.gen
+               @ONLY)
+# The style plugin's file name is known at generation time.
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt
+     INPUT ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt.gen NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt DESTINATION .)

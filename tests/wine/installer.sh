@@ -56,7 +56,7 @@ check_installed() {
     local file
     for file in cuberoot-tester.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll \
-        styles/qwindowsvistastyle.dll LICENSE.txt NOTICE.txt licences/LGPL-3.txt \
+        "$STYLE_PLUGIN" LICENSE.txt NOTICE.txt licences/LGPL-3.txt \
         licences/GPL-3.txt licences/Qt-copyright.txt licences/GCC-runtime-copyright.txt \
         licences/MinGW-w64-copyright.txt Uninstall.exe; do
         [ -f "$dir/$file" ] || fail "the install has no $file in $dir"

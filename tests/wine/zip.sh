@@ -29,7 +29,7 @@ expected=$(printf '%s\n' LICENSE.txt NOTICE.txt Qt6Core.dll Qt6Gui.dll Qt6Widget
     cuberoot-tester.exe libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll \
     licences/GCC-runtime-copyright.txt licences/GPL-3.txt licences/LGPL-3.txt \
     licences/MinGW-w64-copyright.txt licences/Qt-copyright.txt platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll | LC_ALL=C sort)
+    "$STYLE_PLUGIN" | LC_ALL=C sort)
 files=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the folder holds: $(tr '\n' ' ' <<<"$files")"
 
