@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests the Windows installer in the Wine prefix of the session that wine-session.sh made, silently
-# throughout. For all users: the program in Program Files with its licences, a Start-menu shortcut
-# to it, its entry in Add/Remove Programs with size, location and quiet uninstall string; with the
-# installed program running, neither a reinstall nor an uninstall changes anything, and both say
-# so by their status; installing again replaces the install; the uninstall leaves nothing behind.
+# but for one question. For all users: the program in Program Files with its licences, a Start-menu
+# shortcut to it, its entry in Add/Remove Programs with size, location and quiet uninstall string;
+# with the installed program running, neither a reinstall nor an uninstall changes anything, and
+# both say so by their status, and interactively the installer asks to close the program;
+# installing again replaces the install; the uninstall leaves nothing behind.
 # For the user alone (/CurrentUser): the same in the user's own folders and registry.
 #   installer.sh SETUP.exe
 set -euo pipefail
@@ -138,14 +139,35 @@ wine "$setup" /S || status=$?
 # In its own folder the uninstaller reports its status; the copy that the quiet uninstall
 # string starts ends the same way, with nothing changed.
 status=0
-# _?= must come last and unquoted, as cmd passes it.
-wine cmd /c "\"$windir\\Uninstall.exe\" /S _?=$windir" || status=$?
+# _?= must come last and unquoted: a batch file passes it so.
+printf '"%s\\Uninstall.exe" /S _?=%s\r\nexit /b %%errorlevel%%\r\n' "$windir" "$windir" \
+    >"$WINEPREFIX/drive_c/uninstall-in-place.bat"
+wine cmd /c 'C:\uninstall-in-place.bat' || status=$?
 [ "$status" -ne 0 ] || fail "uninstalling the running program reported success"
 wine "$dir/Uninstall.exe" /S || fail "the silent uninstall failed to start"
 sleep 5
 [ "$(snapshot)" = "$before" ] || fail "uninstalling the running program changed the install"
+# Interactively the installer asks to close the program; cancelled, it ends and changes nothing.
+wine "$setup" &
+setup_pid=$!
+asks() {
+    box=$(xdotool search --onlyvisible --name '^Cube Root Tester Setup$' 2>/dev/null | head -n 1)
+    [ -n "$box" ]
+}
+within 60 asks || fail "the installer did not ask to close the running program"
+box_active() {
+    asks && xdotool windowactivate "$box" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]
+}
+within 20 box_active || fail "the installer's question never became active"
+xdotool key Escape
+status=0
+wait "$setup_pid" || status=$?
+[ "$status" -eq 2 ] || fail "the installer, cancelled, exited with status $status ($text)"
+[ "$(snapshot)" = "$before" ] || fail "the cancelled installer changed the install"
 close_program
-echo "ok: with the program running, installing and uninstalling fail and change nothing"
+echo "ok: with the program running, installing and uninstalling fail and change nothing;" \
+    "interactively the installer asks to close it"
 
 # Installing again uninstalls what is there first, then installs afresh.
 echo stale >"$dir/LICENSE.txt"
