@@ -24,7 +24,7 @@ if(NOT CUBEROOT_SANITIZE)
 endif()
 
 if(WIN32)
-    # MinGW's stack protector and FORTIFY checks live in GCC's libssp: linked in, not one more DLL.
+    # MinGW's stack protector checks live in GCC's libssp: linked in, not one more DLL.
     string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-Bstatic -lssp -Wl,-Bdynamic")
 else()
     add_link_options(-Wl,-z,relro -Wl,-z,now)
