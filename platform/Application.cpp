@@ -2,8 +2,8 @@
 
 #include "platform/DisplayCheck.h"
 #include "platform/IntegerText.h"
+#include "platform/Style.h"
 
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -18,6 +18,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(beforeStart(argc, argv), argv), title_(titleFromPath(applicationFilePath()))
 {
     releaseStartMessages();
+    setStyle(new TStyle);
 }
 
 int &TApplication::beforeStart(int &argc, char **argv)
@@ -50,14 +51,6 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
                     activeWindow());
     // The message carries user text: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
-    // Each box's button gets a new icon from the style, whose images would be cached again under
-    // new keys each time it is drawn; the first one serves every box.
-    if (QAbstractButton *ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
-        if (okIcon_.isNull())
-            okIcon_ = ok->icon();
-        else
-            ok->setIcon(okIcon_);
-    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -88,7 +81,8 @@ int TApplication::finish(int status)
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return status;
     // Qt's Wayland event thread may quit with a read still prepared for it, and its frame thread
-    // then waits for that read for ever. Nothing is left to save: end here.
+    // then waits for that read for ever: seen with Qt 6.4 and 6.8 (about one end in 25 under
+    // sway). Nothing is left to save: end here.
     std::fflush(nullptr);
 #ifdef __SANITIZE_ADDRESS__
     __lsan_do_leak_check();

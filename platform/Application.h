@@ -3,7 +3,6 @@
 #include "platform/MessageText.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QString>
 
 #include <exception>
@@ -42,7 +41,7 @@ class TApplication : public QApplication
     static int exec() { return finish(QApplication::exec()); }
 
     // Returns status, for a program whose event loop is over. On Wayland it ends the process with
-    // status instead: there Qt 6.4 can deadlock as it closes its connection to the compositor.
+    // status instead: there Qt 6.4 and 6.8 can deadlock as they close the compositor connection.
     static int finish(int status);
 
     // Runs handler() and hands whatever it throws to the error display, so that no exception
@@ -67,7 +66,6 @@ class TApplication : public QApplication
     static int &beforeStart(int &argc, char **argv);
 
     QString title_;
-    QIcon okIcon_;
 };
 
 // Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.

@@ -20,7 +20,9 @@ install_missing() {
     echo "installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq ||
         { echo "error: apt-get update failed" >&2; exit 1; }
+    # Waits for another package manager, such as unattended upgrades, rather than failing.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 \
         "${missing[@]}" ||
         { echo "error: apt-get could not install: ${missing[*]}" >&2; exit 1; }
 }

@@ -49,6 +49,9 @@ qt_options=(
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
 )
+# Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
+# Direct2D as well.
+dpkg --compare-versions "$qt_version" lt 6.8 || qt_options+=(-DFEATURE_direct2d=ON)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
 qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
     sha256sum | cut -c1-12)
@@ -122,7 +125,7 @@ build_qt() {
         -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$qt_work/configure.log" 2>&1 ||
         { tail -40 "$qt_work/configure.log" >&2; return 1; }
     cmake --build "$qt_work/build" --parallel "$jobs" >"$qt_work/build.log" 2>&1 ||
-        { grep -m5 -A12 '^FAILED:' "$qt_work/build.log" >&2; return 1; }
+        { grep -m5 -E '^FAILED:|error:' "$qt_work/build.log" >&2; return 1; }
     DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 &&
         mv "$qt_work/stage$qt_prefix" "$qt_prefix" || return 1
     rm -rf "$qt_fetch" "$qt_work"

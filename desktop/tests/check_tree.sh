@@ -30,5 +30,5 @@ for size in "$@"; do
     [ "${width}x${height}" = "${size}x${size}" ] || fail "$png is ${width}x${height}"
 done
 
-appstreamcli validate-tree --no-net --strict "$prefix" >&2 || fail "appstreamcli rejects the tree"
+"$(dirname "$0")/appstream_check.sh" validate-tree "$prefix" || fail "appstreamcli rejects the tree"
 exit $failed
