@@ -137,9 +137,12 @@ def private_home(root):
     # libao's null driver: speech is synthesized and then dropped, no sound device needed.
     with open(os.path.join(home, ".libao"), "w") as f:
         f.write("default_driver=null\n")
+    # The voice's own settings as its package installs them, where they are.
+    voice = "/etc/speech-dispatcher/modules/espeak-ng.conf"
+    voice = f' "{voice}"' if os.path.exists(voice) else ""
     with open(os.path.join(speechd, "speechd.conf"), "w") as f:
         f.write('AudioOutputMethod "libao"\n'
-                'AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/espeak-ng.conf"\n'
+                f'AddModule "espeak-ng" "sd_espeak-ng"{voice}\n'
                 'DefaultModule espeak-ng\n')
     socket = os.path.join(root, "speechd.sock")
     env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
