@@ -12,7 +12,10 @@ add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
 
 if(NOT CUBEROOT_SANITIZE)
     check_cxx_source_compiles("
-        int main(int argc, char **) { char b[4]; return int(__builtin_dynamic_object_size(b + argc, 0)); }"
+        int main(int argc, char **) {
+            char b[4];
+            return int(__builtin_dynamic_object_size(b + argc, 0));
+        }"
         CUBEROOT_HAVE_DYNAMIC_OBJECT_SIZE)
     if(CUBEROOT_HAVE_DYNAMIC_OBJECT_SIZE)
         set(fortify 3)

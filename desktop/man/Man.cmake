@@ -9,7 +9,8 @@ function(cuberoot_gzip source out)
     execute_process(COMMAND ${GZIP} -9n -c ${source} OUTPUT_FILE ${out} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-cuberoot_gzip(${CMAKE_CURRENT_LIST_DIR}/cuberoot-tester.1 ${CMAKE_CURRENT_BINARY_DIR}/cuberoot-tester.1.gz)
+cuberoot_gzip(${CMAKE_CURRENT_LIST_DIR}/cuberoot-tester.1
+              ${CMAKE_CURRENT_BINARY_DIR}/cuberoot-tester.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/cuberoot-tester.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -32,7 +33,8 @@ macro(cuberoot_end_entry)
             unset(ENV{SOURCE_DATE_EPOCH})
         endif()
         string(STRIP "${entry}" entry)
-        string(APPEND changelog "cuberoot-tester (${version}) unstable; urgency=medium\n\n  ${entry}\n\n"
+        string(APPEND changelog
+               "cuberoot-tester (${version}) unstable; urgency=medium\n\n  ${entry}\n\n"
                                 " -- ${CUBEROOT_MAINTAINER}  ${date}\n\n")
     endif()
     set(entry "")

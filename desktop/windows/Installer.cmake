@@ -16,7 +16,8 @@ function(cuberoot_nsis_patch old new)
     set(nsis "${nsis}" PARENT_SCOPE)
 endfunction()
 
-set(key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
+set(uninstall_keys "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
+set(key "${uninstall_keys}\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
 
 cuberoot_nsis_patch("RequestExecutionLevel admin" "RequestExecutionLevel highest
   !include FileFunc.nsh
@@ -65,8 +66,9 @@ cuberoot_nsis_patch("  MessageBox MB_OK|MB_ICONSTOP \"Uninstall failed.\"
   Quit
 ")
 # A user's own programs go into their own programs folder, as Windows keeps them.
-cuberoot_nsis_patch("StrCpy $INSTDIR \"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
-                    "StrCpy $INSTDIR \"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
+cuberoot_nsis_patch(
+    "StrCpy $INSTDIR \"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
+    "StrCpy $INSTDIR \"$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\"")
 cuberoot_nsis_patch("  done:
   StrCmp $SV_ALLUSERS \"AllUsers\" 0 +3
 " "  done:
@@ -90,7 +92,7 @@ cuberoot_nsis_patch("Function un.onInit
 file(WRITE ${CMAKE_BINARY_DIR}/nsis/NSIS.template.in "${nsis}")
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis)
 
-set(key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+set(key "${uninstall_keys}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "StrCpy $R8 $INSTDIR
   Call CuberootNotRunning")

@@ -39,11 +39,13 @@ for_scope() {
     all)
         dir="$WINEPREFIX/drive_c/Program Files/cuberoot-tester"
         windir='C:\Program Files\cuberoot-tester'
-        menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
+        menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+        menu+="/Cube Root Tester"
         key="HKLM\\$entry_path"
         ;;
     user)
-        windir="$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')\\Programs\\cuberoot-tester"
+        windir=$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+        windir+='\Programs\cuberoot-tester'
         dir=$(winepath -u "$windir")
         dir=${dir%/}
         menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
@@ -118,7 +120,8 @@ snapshot() {
 # elsewhere, starts the copy and returns at once.
 uninstall() {
     wine "$dir/Uninstall.exe" /S || fail "the silent uninstall failed to start"
-    within 60 gone || fail "left after uninstalling: $(find "$dir" "$menu" 2>/dev/null | tr '\n' ' ')" \
+    within 60 gone ||
+        fail "left after uninstalling: $(find "$dir" "$menu" 2>/dev/null | tr '\n' ' ')" \
         "$(wine reg query "$key" >/dev/null 2>&1 && echo "and the uninstall entry")"
 }
 gone() { [ ! -e "$dir" ] && [ ! -e "$menu" ] && ! wine reg query "$key" >/dev/null 2>&1; }
