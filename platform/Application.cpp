@@ -4,6 +4,7 @@
 #include "platform/IntegerText.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -46,10 +47,14 @@ QString TApplication::titleFromPath(const QString &path)
 
 void TApplication::showException(std::string_view message, std::optional<UserText> user)
 {
-    QMessageBox box(QMessageBox::Critical, title_, messageBoxText(message, user), QMessageBox::Ok,
-                    activeWindow());
+    const MessageBoxText text = messageBoxText(message, user);
+    QMessageBox box(QMessageBox::Critical, title_, text.shown, QMessageBox::Ok, activeWindow());
     // The message carries user text: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
+    // A screen reader says the stand-ins for invisible characters as words.
+    if (text.spoken != text.shown)
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setAccessibleName(text.spoken);
     // Each box's button gets a new icon from the style, whose images would be cached again under
     // new keys each time it is drawn; the first one serves every box.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {

@@ -39,8 +39,7 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
 
 QString invalidMessage(const QString &text)
 {
-    return QStringLiteral("\u200e'\u2068") + text +
-           QStringLiteral("\u2069' is not a valid integer value.");
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
 }
 
 BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))

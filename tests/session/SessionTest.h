@@ -45,8 +45,8 @@ constexpr int kWaitMs = 10000;
 bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
          QByteArray *output = nullptr);
 
-// Returns the error box's text for a field text with no control characters: led by LRM, the
-// text isolated.
+// Returns the error box's text for a field text with nothing invisible and nothing right to left:
+// the program's words.
 QString invalidMessage(const QString &text);
 
 // Counts the events of one type that reach the objects it filters.

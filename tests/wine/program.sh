@@ -106,9 +106,9 @@ find_box() {
 }
 within 10 find_box || fail "no error box titled 'cuberoot-tester' appeared for '-'"
 within 10 is_active "$box" || fail "the error box never became active"
-# Ctrl+C copies a message box's text; Wine hands the clipboard on to X. The text as read: without
-# the invisible marks that keep the quoted text's direction apart.
-clipboard_text() { xclip -o -selection clipboard 2>/dev/null | perl -CS -pe 's/\p{Cf}//g'; }
+# Ctrl+C copies a message box's text; Wine hands the clipboard on to X. The words are the
+# program's, byte for byte.
+clipboard_text() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_has() {
     keys ctrl+c
     grep -qxF "$1" <<<"$(clipboard_text)"
