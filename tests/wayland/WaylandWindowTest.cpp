@@ -2,6 +2,7 @@
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -117,6 +118,17 @@ class WaylandWindowTest : public session::WindowSuite
         return swaymsg({QStringLiteral("[con_id=%1] kill").arg(windowId_)});
     }
     int closeRequestsSeen() const override { return closes_.count; }
+    bool ownClipboard(const QString &text) override
+    {
+        // wl-copy stays to serve the text, its output closed so that the wait here ends.
+        if (!run(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("printf %s \"$1\" | wl-copy >/dev/null 2>&1"),
+                  QStringLiteral("sh"), text}))
+            return false;
+        return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == text; },
+                               kWaitMs);
+    }
 
   private slots:
     void initTestCase();

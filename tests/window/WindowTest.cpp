@@ -1,5 +1,6 @@
 #include "arith/IntCubeRoot.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/IntegerText.h"
 #include "platform/KeyPreview.h"
 #include "ui/Unit1.h"
@@ -12,9 +13,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -210,6 +214,10 @@ class WindowTest : public QObject
     void go_data();
     void go();
     void randomTexts();
+    void insertWhole_data();
+    void insertWhole();
+    void contextMenu();
+
     void boxShowsTextWhole_data();
     void boxShowsTextWhole();
     void boxDrawsTextInPlace_data();
@@ -289,7 +297,7 @@ void WindowTest::controls_data()
                             << "QLabel" << QRect(112, 8, 52, 18) << arial << false << "number"
                             << true;
     QTest::newRow("numberEdit") << "numberEdit"
-                                << "QLineEdit" << QRect(112, 32, 161, 26) << courier << true << ""
+                                << "TEdit" << QRect(112, 32, 161, 26) << courier << true << ""
                                 << false;
     QTest::newRow("Label2") << "Label2"
                             << "QLabel" << QRect(112, 72, 27, 18) << arial << false << "root"
@@ -814,6 +822,149 @@ std::vector<SeenBox> WindowTest::pressGo(const QString &text, const QString &ref
     watch.drawAlso(reference);
     QTest::mouseClick(go_, Qt::LeftButton);
     return watch.seen();
+}
+
+void WindowTest::insertWhole_data()
+{
+    // The field's text, whether all of it is selected, how text arrives (a paste by Shift+Insert,
+    // or a drop at the field's end), the text, then the field afterwards and whether the text was
+    // refused.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("arrives");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("refused");
+
+    const auto row = [](const char *name, const QString &before, bool selected, bool drop,
+                        const QString &arrives, const QString &field) {
+        QTest::newRow(name) << before << selected << drop << arrives << field << (field == before);
+    };
+    const QString emoji = QStringLiteral("\U0001f600"); // two UTF-16 units
+    row("paste that fits exactly", {}, false, false, QStringLiteral("123456789"),
+        QStringLiteral("123456789"));
+    row("paste one too long", {}, false, false, QStringLiteral("0x7fffffff"), {});
+    row("paste after text", QStringLiteral("12"), false, false, QStringLiteral("3456789"),
+        QStringLiteral("123456789"));
+    row("paste too long after text", QStringLiteral("12"), false, false, QStringLiteral("34567890"),
+        QStringLiteral("12"));
+    row("paste over the selection", QStringLiteral("123"), true, false, QStringLiteral("987654321"),
+        QStringLiteral("987654321"));
+    row("paste that fits with an emoji", {}, false, false, QStringLiteral("1234567") + emoji,
+        QStringLiteral("1234567") + emoji);
+    row("paste that would cut an emoji", {}, false, false, QStringLiteral("12345678") + emoji, {});
+    row("drop that fits", QStringLiteral("12"), false, true, QStringLiteral("3456789"),
+        QStringLiteral("123456789"));
+    row("drop too long", QStringLiteral("12"), false, true, QStringLiteral("34567890"),
+        QStringLiteral("12"));
+    // A drop inserts at its point, the selection kept.
+    row("drop too long beside the selection", QStringLiteral("123"), true, true,
+        QStringLiteral("4567890"), QStringLiteral("123"));
+}
+
+// Text that arrives whole is taken whole or refused with a beep, never cut to the field's length.
+void WindowTest::insertWhole()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, selected);
+    QFETCH(bool, drop);
+    QFETCH(QString, arrives);
+    QFETCH(QString, field);
+    QFETCH(bool, refused);
+
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    edit_->setText(before);
+    if (selected)
+        edit_->selectAll();
+    if (drop) {
+        QMimeData data;
+        data.setText(arrives);
+        // As a drag that ends over the field's end delivers it.
+        const QPoint at(edit_->width() - 2, edit_->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit_, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit_, &event);
+    } else {
+        QGuiApplication::clipboard()->setText(arrives);
+        type({key(Qt::Key_Insert, Qt::ShiftModifier)});
+    }
+    QCOMPARE(edit_->text(), field);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+}
+
+// The context menu names no key that the typing filter refuses; its actions all work, Paste
+// refusing what does not fit.
+void WindowTest::contextMenu()
+{
+    type(typing(QStringLiteral("123")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("4567890"));
+    const auto openMenu = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                edit_->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit_, &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto action = [](QMenu *menu, const QString &name) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == name)
+                return a;
+        return nullptr;
+    };
+
+    QMenu *menu = openMenu();
+    QVERIFY(menu != nullptr);
+    const auto keyOf = [](QKeySequence::StandardKey k) {
+        return QKeySequence(k == QKeySequence::Paste  ? QStringLiteral("Shift+Ins")
+                            : k == QKeySequence::Copy ? QStringLiteral("Ctrl+Ins")
+                                                      : QStringLiteral("Shift+Del"))
+            .toString(QKeySequence::NativeText);
+    };
+    const struct {
+        const char *name;
+        QString key;
+    } expected[] = {{"Undo", {}},
+                    {"Redo", {}},
+                    {"Cut", keyOf(QKeySequence::Cut)},
+                    {"Copy", keyOf(QKeySequence::Copy)},
+                    {"Paste", keyOf(QKeySequence::Paste)},
+                    {"Delete", {}},
+                    {"Select All", {}}};
+    for (const auto &e : expected) {
+        QAction *a = action(menu, QLatin1String(e.name));
+        QVERIFY2(a != nullptr, e.name);
+        QCOMPARE(a->text().section(QLatin1Char('\t'), 1), e.key);
+    }
+
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    action(menu, QStringLiteral("Paste"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123"));
+    QCOMPARE(refusals.count(), 1);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("456"));
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Paste"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123456"));
+
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Undo"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123"));
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Select All"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->selectedText(), QStringLiteral("123"));
+    QCOMPARE(refusals.count(), 1);
 }
 
 void WindowTest::boxShowsTextWhole_data()
