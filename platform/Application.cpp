@@ -2,8 +2,8 @@
 
 #include "platform/DisplayCheck.h"
 #include "platform/IntegerText.h"
+#include "platform/Style.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
@@ -19,6 +19,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(beforeStart(argc, argv), argv), title_(titleFromPath(applicationFilePath()))
 {
     releaseStartMessages();
+    setStyle(new TStyle);
 }
 
 int &TApplication::beforeStart(int &argc, char **argv)
@@ -55,14 +56,6 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
     if (text.spoken != text.shown)
         if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(text.spoken);
-    // Each box's button gets a new icon from the style, whose images would be cached again under
-    // new keys each time it is drawn; the first one serves every box.
-    if (QAbstractButton *ok = box.button(QMessageBox::Ok); ok != nullptr && !ok->icon().isNull()) {
-        if (okIcon_.isNull())
-            okIcon_ = ok->icon();
-        else
-            ok->setIcon(okIcon_);
-    }
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

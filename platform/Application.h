@@ -3,7 +3,6 @@
 #include "platform/MessageText.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QString>
 
 #include <exception>
@@ -68,7 +67,6 @@ class TApplication : public QApplication
     static int &beforeStart(int &argc, char **argv);
 
     QString title_;
-    QIcon okIcon_;
 };
 
 // Returns a slot for connect() that runs (receiver->*handler)(sender) under the error guard.

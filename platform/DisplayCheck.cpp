@@ -1,9 +1,10 @@
 #include "platform/DisplayCheck.h"
 
+#include <QtGlobal>
+
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <QByteArray>
 #include <QString>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>

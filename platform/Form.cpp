@@ -180,8 +180,9 @@ bool TForm::event(QEvent *event)
         }
         break;
     case QEvent::Close:
-        // Qt refuses a blocked window's close requests from X and Windows itself, but not those
-        // that reach it as a call to close(), as on Wayland.
+        // Qt refuses a blocked window's close requests from the system itself, except where its
+        // platform passes them on as a call to close(): Qt 6.4's Wayland platform does (6.8's
+        // does not).
         if (blockedByModal(this)) {
             event->ignore();
             return true;

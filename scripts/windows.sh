@@ -122,7 +122,7 @@ build_qt() {
         -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$qt_work/configure.log" 2>&1 ||
         { tail -40 "$qt_work/configure.log" >&2; return 1; }
     cmake --build "$qt_work/build" --parallel "$jobs" >"$qt_work/build.log" 2>&1 ||
-        { grep -m5 -A12 '^FAILED:' "$qt_work/build.log" >&2; return 1; }
+        { grep -m5 -E '^FAILED:|error:' "$qt_work/build.log" >&2; return 1; }
     DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 &&
         mv "$qt_work/stage$qt_prefix" "$qt_prefix" || return 1
     rm -rf "$qt_fetch" "$qt_work"

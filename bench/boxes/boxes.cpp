@@ -5,7 +5,8 @@
 //
 // Each box is raised as the program raises it, by a conversion error that reaches the
 // application object's error display, and closed with its OK button once its window is exposed.
-// --reference shows Qt's own message box instead, built with the same icon, text and button.
+// --reference shows Qt's own message box instead, built with the same icon, text and button, in
+// the plain style.
 // Prints one line of key=value fields: boxes, warmup_kb (VmRSS after the warm-up boxes), end_kb
 // (after all of them) and growth_b_per_box between the two.
 
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -62,6 +65,10 @@ int main(int argc, char *argv[])
     }
     if (boxes <= warmup || warmup < 1)
         usage();
+    // The reference draws with the plain style that the tester's own style is based on.
+    if (reference)
+        if (const auto *own = qobject_cast<QProxyStyle *>(QApplication::style()))
+            QApplication::setStyle(QStyleFactory::create(own->baseStyle()->name()));
 
     QWidget window;
     window.resize(310, 230);

@@ -140,8 +140,8 @@ def main():
 
         xdotool("type", "--delay", "30", "28")
         xdotool("key", "Tab")
-        wait_for(lambda: ("push button", "GO") in
-                 [(Atspi.role_get_name(r), n) for r, n in focused],
+        # By role, not by the role's name: AT-SPI 2.46 names it "push button", 2.56 "button".
+        wait_for(lambda: (Atspi.Role.PUSH_BUTTON, "GO") in focused,
                  "moving the focus to GO is reported")
         xdotool("key", "Return")
         wait_for(lambda: result("root") is not None and result("root").get_name() == "3",

@@ -2,7 +2,10 @@
 # Starts the program in the sway session named by SWAYSOCK and checks it as the compositor sees it:
 # its shell (xdg_shell natively, xwayland under Xwayland), the title, a client area of 310x230
 # inside the frame sway draws, a close request refused while the error box is open, Return
-# closing the box, and closing ending the program with status 0 and nothing on standard error.
+# closing the box, and closing ending the program with status 0 and nothing of its own on
+# standard error. What Qt says of the test's input and locale is not the program's: the keymap
+# that sway announces for each wtype call's virtual keyboard before it has one (format 0, no
+# keymap), and, under a locale that is not UTF-8, that Qt switched to C.UTF-8.
 # Needs the session's lasting virtual keyboard (wayland-session.sh --keyboard).
 #   program-window.sh PROGRAM SHELL
 set -euo pipefail
@@ -76,5 +79,7 @@ fi
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
-[ ! -s "$errors" ] || fail "the program wrote to standard error"
+own_errors=$({ grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$errors" || true; } |
+    sed '/^Detected locale "/,/^for more information\.$/d')
+[ -z "$own_errors" ] || fail "the program wrote to standard error"
 echo "PASS: $shell window, client area $client, framed by sway $framed, closed with status 0"

@@ -13,6 +13,7 @@ set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
 . "$tests/end-processes.sh"
 . "$tests/require-tools.sh"
+. "$tests/utf8-locale.sh"
 
 usage() {
     echo "usage: $0 [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2

@@ -9,6 +9,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../utf8-locale.sh"
 
 usage() {
     echo "usage: $0 [--screen WxH] [--no-window-manager] [--no-bus] -- CMD..." >&2
