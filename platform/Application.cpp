@@ -2,6 +2,7 @@
 
 #include "platform/DisplayCheck.h"
 #include "platform/IntegerText.h"
+#include "platform/ModalDialog.h"
 #include "platform/Style.h"
 
 #include <QLabel>
@@ -56,8 +57,7 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
     if (text.spoken != text.shown)
         if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(text.spoken);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    execModal(box);
 }
 
 void TApplication::reportException(const std::exception &e) noexcept
