@@ -125,7 +125,8 @@ void TEdit::contextMenuEvent(QContextMenuEvent *event)
     };
     for (QAction *action : menu->actions()) {
         const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
-        if (label == QLineEdit::tr("&Paste")) {
+        if (label == QLineEdit::tr("&Paste") ||
+            action->objectName() == QLatin1String("edit-paste")) {
             disconnect(action, nullptr, this, nullptr);
             connect(action, &QAction::triggered, this, &TEdit::pasteWhole);
         }
