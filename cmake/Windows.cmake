@@ -1,5 +1,6 @@
-# The Windows build: the compiler's run-time DLLs that the program needs beside it, and, when
-# cross-built, Wine to run the tests, each in a private Wine prefix and X session.
+# The Windows build: the compiler's run-time DLLs that the program needs beside it, the style
+# plugin, and, when cross-built, Wine to run the tests, each in a private Wine prefix and X
+# session.
 
 # CUBEROOT_RUNTIME_DLLS: libstdc++, libgcc and winpthread, wherever this compiler keeps them.
 set(CUBEROOT_RUNTIME_DLLS)
@@ -11,6 +12,14 @@ foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     endif()
     list(APPEND CUBEROOT_RUNTIME_DLLS ${path})
 endforeach()
+
+# CUBEROOT_STYLE_PLUGIN: the Windows style's plugin, which Qt 6.7 renamed when it added the
+# Windows 11 style to it.
+if(TARGET Qt6::QModernWindowsStylePlugin)
+    set(CUBEROOT_STYLE_PLUGIN Qt6::QModernWindowsStylePlugin)
+else()
+    set(CUBEROOT_STYLE_PLUGIN Qt6::QWindowsVistaStylePlugin)
+endif()
 
 # CUBEROOT_WINE_SESSION: the command that runs a command in a private Wine prefix and X session,
 # with the DLLs the tests need on Wine's path; the emulator runs each test program through it.

@@ -42,7 +42,7 @@ class TApplication : public QApplication
     static int exec() { return finish(QApplication::exec()); }
 
     // Returns status, for a program whose event loop is over. On Wayland it ends the process with
-    // status instead: there Qt 6.4 can deadlock as it closes its connection to the compositor.
+    // status instead: there Qt 6.4 and 6.8 can deadlock as they close the compositor connection.
     static int finish(int status);
 
     // Runs handler() and hands whatever it throws to the error display, so that no exception

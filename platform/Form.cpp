@@ -2,6 +2,7 @@
 
 #include "platform/KeyPreview.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -99,6 +100,16 @@ bool x11FrameMayBeReported(const QWidget &window)
 }
 #endif
 
+// Exposes a form as a window (a frame to AT-SPI) named by its title, as a main window is, so
+// that screen readers read its title and announce it as a window; a plain top-level widget is
+// only a filler. Its children stay as they are.
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 QPoint placeInside(const QRect &designed, const QRect &available)
@@ -110,7 +121,11 @@ QPoint placeInside(const QRect &designed, const QRect &available)
             clamp(designed.y(), designed.height(), available.y(), available.height())};
 }
 
-TForm::TForm(QWidget *parent) : QWidget(parent) {}
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
+    (void)factoryInstalled;
+}
 
 void TForm::formLoaded()
 {

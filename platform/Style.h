@@ -7,10 +7,10 @@
 #include <utility>
 
 // The application's style: the platform's own (or the one chosen with -style), except that each
-// standard icon is made once per device pixel ratio and then handed out again. A style makes a new
-// icon with new images for each call, and Qt caches an icon's images for drawing under keys made
-// from the images themselves, so every message box and button would add its images to the pixmap
-// cache again.
+// standard icon is made once per device pixel ratio and then handed out again. Qt caches an icon's
+// images for drawing under keys made from the images themselves, and a style makes new images for
+// each call: for every message box's OK button (Qt 6.4 and 6.8) and its critical icon (Qt 6.8),
+// which would fill the pixmap cache box after box up to its 10 MiB cap.
 class TStyle : public QProxyStyle
 {
     Q_OBJECT

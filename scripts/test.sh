@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole suite in passes, warnings as errors: with
 # GCC; with GCC under AddressSanitizer and UndefinedBehaviorSanitizer (no recovery); with clang.
-# Then builds the program for Windows and runs its suites under Wine (scripts/windows.sh --test).
-# Stops at the first step that fails and names it.
+# Then, unless --linux, builds the program for Windows and runs its suites under Wine
+# (scripts/windows.sh --test). Stops at the first step that fails and names it.
+#   test.sh [--linux]
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
+
+windows=1
+case ${1:-} in
+'') ;;
+--linux) windows=0 ;;
+*)
+    echo "usage: $0 [--linux]" >&2
+    exit 2
+    ;;
+esac
 
 install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -30,5 +41,5 @@ pass sanitizers build-sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWi
 pass clang build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
 
 # The Windows build, cross-compiled, and its suites under Wine.
-step "Windows build and tests" "$root/scripts/windows.sh" --test
+[ "$windows" -eq 0 ] || step "Windows build and tests" "$root/scripts/windows.sh" --test
 echo "all tests passed"

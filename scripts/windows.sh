@@ -49,6 +49,9 @@ qt_options=(
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
 )
+# Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
+# Direct2D as well.
+dpkg --compare-versions "$qt_version" lt 6.8 || qt_options+=(-DFEATURE_direct2d=ON)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
 qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
     sha256sum | cut -c1-12)

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "arith/IntCubeRoot.h"
+#include "platform/Announce.h"
 #include "platform/Application.h"
 #include "platform/IntegerText.h"
 #include "platform/KeyPreview.h"
@@ -66,4 +67,7 @@ void TForm1::GoBtnClick(QObject * /*Sender*/)
     const std::int16_t root = IntCubeRoot(n, remainder);
     rootlabel->setText(QString::fromStdString(formatInteger(root)));
     remainderlabel->setText(QString::fromStdString(formatInteger(remainder)));
+    announce(this,
+             QStringLiteral("%1 %2, %3 %4")
+                 .arg(Label2->text(), rootlabel->text(), Label3->text(), remainderlabel->text()));
 }

@@ -17,7 +17,8 @@ class TForm1 : public TForm, private Ui::TForm1
     // a-f when the field starts with $; refuses everything else. Judges the whole field text.
     void FormKeyPress(QObject *Sender, char &Key);
 
-    // GO: puts 0 into an empty field, converts the field's text and shows root and remainder.
+    // GO: puts 0 into an empty field, converts the field's text, shows root and remainder and
+    // has a screen reader speak them with their captions.
     // Invalid text raises EConvertError and leaves field and results as they were.
     void GoBtnClick(QObject *Sender);
 };

@@ -117,9 +117,8 @@ def main():
     try:
         name = os.path.basename(sys.argv[1])
         app = wait_for(lambda: application(name), "the program appears on the bus")
-        window = wait_for(lambda: window_with(app, Atspi.Role.FILLER, name=TITLE) or
-                          window_with(app, Atspi.Role.FRAME, name=TITLE),
-                          "its window is named by its caption")
+        window = wait_for(lambda: window_with(app, Atspi.Role.FRAME, name=TITLE),
+                          "its window is a frame named by its caption")
         wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
                              check=True, capture_output=True, text=True).stdout.split()[0]
         xdotool("windowactivate", "--sync", wid)

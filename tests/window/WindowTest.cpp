@@ -1130,7 +1130,7 @@ bool drawsEach(const QFont &font, const QString &text, QString *missing)
                 return !glyphs.isEmpty() && !glyphs.contains(0u); // glyph 0: the missing-glyph box
             });
         if (!drawn)
-            *missing += QStringLiteral(" U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            *missing += QStringLiteral(" U+%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
     }
     return missing->isEmpty();
 }

@@ -27,7 +27,7 @@ wine "$setup" /S || status=$?
 [ "$status" -eq 0 ] || fail "the silent install exited with status $status"
 
 for file in cuberoot-tester.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-    libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+    libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll "$STYLE_PLUGIN" \
     LICENSE.txt Uninstall.exe; do
     [ -f "$dir/$file" ] || fail "the install has no $file in $dir"
 done

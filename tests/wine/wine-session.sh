@@ -95,6 +95,13 @@ printf '%s\r\n' 'REGEDIT4' '' \
     >"$WINEPREFIX/session.reg"
 wine regedit /S "$WINEPREFIX/session.reg" ||
     { echo "wine-session: could not set the fonts and the resolution" >&2; exit 1; }
+# Wine 10 reads the resolution once, as its desktop starts (Wine 8 in each program): any other than
+# the default takes a new start.
+if [ "$dpi" -ne 96 ]; then
+    wineserver -k
+    wineserver -w
+    wineserver -p
+fi
 
 [ -z "$show" ] || rm -f "$show"
 "$@" &

@@ -27,7 +27,7 @@ dir=$scratch/$folder
 
 expected=$(printf '%s\n' LICENSE.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll cuberoot-tester.exe \
     libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll)
+    "$STYLE_PLUGIN")
 files=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the folder holds: $(tr '\n' ' ' <<<"$files")"
 

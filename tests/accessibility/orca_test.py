@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Drives the screen reader Orca through the program by keyboard and checks what it speaks.
+
+Orca speaks through a private speech-dispatcher whose espeak-ng writes to a null audio sink; what
+is spoken is read from Orca's debug log. Orca, the speech server and their settings live in a
+private home that is removed afterwards.
+
+Run inside an X session, a D-Bus session and an accessibility bus (atspi_session.sh):
+    python3 orca_test.py PROGRAM
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+import unicodedata
+
+TITLE = "Integer cube root  tester"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def words(text):
+    """Returns text as compared: lower case, blanks collapsed, invisible format marks dropped."""
+    text = "".join(c for c in text if unicodedata.category(c) != "Cf")
+    return " ".join(text.lower().split())
+
+
+def utterance(logged):
+    """Returns what was spoken from the rest of its log line: the text up to its closing quote,
+    without the voice the log may name after it."""
+    said = re.match(r"(.*)'(?:\s*(?:voice=\S+\s*)?[\[{(].*)?\s*$", logged)
+    return said.group(1) if said else logged
+
+
+class Speech:
+    """What Orca has spoken so far, read from its debug log as it is written."""
+
+    MARK = "SPEECH OUTPUT: '"
+
+    def __init__(self, keep):
+        # A terminal for a log file: Orca's log is then written line by line, not in blocks.
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        self.path = os.ttyname(slave)
+        self._slave = slave
+        self._keep = keep
+        self._lock = threading.Lock()
+        self.spoken = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        with open(self._keep, "wb") as log:
+            while True:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                log.write(chunk)
+                log.flush()
+                pending += chunk
+                *lines, pending = pending.split(b"\n")
+                for line in lines:
+                    text = line.decode("utf-8", "replace").rstrip("\r")
+                    if self.MARK in text:
+                        with self._lock:
+                            self.spoken.append(utterance(text.split(self.MARK, 1)[1]))
+
+    def since(self, start):
+        with self._lock:
+            return self.spoken[start:]
+
+    def mark(self):
+        with self._lock:
+            return len(self.spoken)
+
+    def wait(self, start, pattern, what, timeout=15.0):
+        """Waits for an utterance after start whose words match pattern (any utterance when
+        pattern is None); returns its index, or None after timeout seconds."""
+        found = re.compile(pattern) if pattern is not None else None
+        deadline = time.monotonic() + timeout
+        while True:
+            for i, text in enumerate(self.since(start)):
+                if found is None or found.search(words(text)):
+                    check(True, what)
+                    return start + i
+            if time.monotonic() >= deadline:
+                check(False, f"{what} (heard: {self.since(start)})")
+                return None
+            time.sleep(0.05)
+
+    def count(self, pattern):
+        found = re.compile(pattern)
+        return sum(1 for text in self.since(0) if found.search(words(text)))
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def end(process):
+    """Ends a process started in a group of its own, with whatever it started in that group."""
+    if process is None or process.poll() is not None:
+        return
+    os.killpg(process.pid, signal.SIGTERM)
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+def private_home(root):
+    """Returns the environment for Orca and the speech server, their settings under root."""
+    env = dict(os.environ)
+    home = os.path.join(root, "home")
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"))
+    speechd = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
+    os.makedirs(speechd)
+    os.makedirs(env["XDG_DATA_HOME"])
+    os.makedirs(env["XDG_CACHE_HOME"])
+    # libao's null driver: speech is synthesized and then dropped, no sound device needed.
+    with open(os.path.join(home, ".libao"), "w") as f:
+        f.write("default_driver=null\n")
+    # The voice's own settings as its package installs them, where they are.
+    voice = "/etc/speech-dispatcher/modules/espeak-ng.conf"
+    voice = f' "{voice}"' if os.path.exists(voice) else ""
+    with open(os.path.join(speechd, "speechd.conf"), "w") as f:
+        f.write('AudioOutputMethod "libao"\n'
+                f'AddModule "espeak-ng" "sd_espeak-ng"{voice}\n'
+                'DefaultModule espeak-ng\n')
+    socket = os.path.join(root, "speechd.sock")
+    env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+    return env, speechd, socket
+
+
+def main():
+    program_path = sys.argv[1]
+    root = tempfile.mkdtemp(prefix="orca-test.")
+    speechd = orca = program = None
+    try:
+        env, config, socket = private_home(root)
+        speechd = subprocess.Popen(
+            ["speech-dispatcher", "--run-single", "--timeout", "0",
+             "--communication-method", "unix_socket", "--socket-path", socket,
+             "--config-dir", config, "--log-dir", root],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + 15
+        while not os.path.exists(socket) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(os.path.exists(socket), "the speech server is up")
+
+        speech = Speech(os.path.join(root, "orca-debug.log"))
+        orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        speech.wait(0, r"screen reader on", "Orca is running and speaks")
+
+        at = speech.mark()
+        program = subprocess.Popen([program_path])
+        title = words(TITLE)
+        window = rf"{title}.*\b(frame|window)\b"
+        field = r"\bnumber\b.*\b(text|entry)\b"
+        go = r"\bgo\b.*\bbutton\b"
+        speech.wait(at, window, "the start announces the window by its title, as a window")
+        speech.wait(at, field, "the focus starts in the number field")
+
+        # Orca's commands, with its modifier Insert and the keypad of its desktop layout.
+        at = speech.mark()
+        xdotool("key", "Insert+KP_Enter")
+        speech.wait(at, rf"\b{title}\b", "reading the title says the window's title")
+
+        results = r"\broot 3, remainder 1\b"
+        at = speech.mark()
+        xdotool("type", "--delay", "50", "28")
+        xdotool("key", "Tab")
+        speech.wait(at, go, "Tab reaches GO")
+        at = speech.mark()
+        xdotool("key", "KP_Enter")
+        speech.wait(at, go, "where am I names the button")
+        check(speech.count(results) == 0, "typing and moving the focus announce no results")
+
+        at = speech.mark()
+        xdotool("key", "Return")
+        first = speech.wait(at, results, "GO has the results spoken with their captions")
+        xdotool("key", "Return")
+        if first is not None:
+            speech.wait(first + 1, results, "GO again has the same results spoken again")
+
+        at = speech.mark()
+        xdotool("key", "shift+Tab")
+        speech.wait(at, field, "Shift+Tab returns to the field")
+        check(speech.count(results) == 2, "the results are spoken once per press of GO, "
+              f"not after (heard {speech.count(results)} times)")
+
+        at = speech.mark()
+        xdotool("key", "BackSpace", "BackSpace", "minus", "Tab", "Return")
+        message = words("'-' is not a valid integer value.")
+        speech.wait(at, r"\balert\b", "the error box is announced as an alert")
+        speech.wait(at, re.escape(message), "the error box's message is read")
+        speech.wait(at, r"\bok\b.*\bbutton\b", "the focus is on OK")
+
+        # Flat review: the line above OK is the message; its first characters one by one.
+        at = speech.mark()
+        xdotool("key", "KP_Home")
+        speech.wait(at, re.escape(message), "reviewing the line above OK reads the message")
+        reviewed = []
+        for key in ["KP_Down", "KP_Page_Down", "KP_Page_Down", "KP_Page_Down"]:
+            at = speech.mark()
+            xdotool("key", key)
+            said = speech.wait(at, None, f"reviewing a character ({key}) says something")
+            reviewed.append(speech.since(said)[0] if said is not None else "")
+        visible = [c for c in reviewed if words(c)]
+        check(visible[:2] == ["'", "-"], f"character review reads the quote and the dash: {reviewed}")
+
+        at = speech.mark()
+        xdotool("key", "Return")
+        speech.wait(at, window, "after OK the window is announced again")
+        speech.wait(at, go, "after OK the focus is back on GO")
+        check(speech.count(results) == 2, "the error announces no results")
+    finally:
+        if program is not None:
+            program.terminate()
+            try:
+                program.wait(10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+        end(orca)
+        end(speechd)
+        if failures:
+            log = os.path.join(root, "orca-debug.log")
+            if os.path.exists(log):
+                print("--- what Orca spoke:")
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        if Speech.MARK in line:
+                            print("  " + line.rstrip())
+        shutil.rmtree(root, ignore_errors=True)
+
+    if failures:
+        print(f"orca: {len(failures)} check(s) failed: {failures}")
+        return 1
+    print("orca: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
