@@ -2,8 +2,10 @@
 
 #include "platform/DisplayCheck.h"
 #include "platform/IntegerText.h"
+#include "platform/ModalDialog.h"
 #include "platform/Style.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -47,12 +49,15 @@ QString TApplication::titleFromPath(const QString &path)
 
 void TApplication::showException(std::string_view message, std::optional<UserText> user)
 {
-    QMessageBox box(QMessageBox::Critical, title_, messageBoxText(message, user), QMessageBox::Ok,
-                    activeWindow());
+    const MessageBoxText text = messageBoxText(message, user);
+    QMessageBox box(QMessageBox::Critical, title_, text.shown, QMessageBox::Ok, activeWindow());
     // The message carries user text: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // A screen reader says the stand-ins for invisible characters as words.
+    if (text.spoken != text.shown)
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setAccessibleName(text.spoken);
+    execModal(box);
 }
 
 void TApplication::reportException(const std::exception &e) noexcept

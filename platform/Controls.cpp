@@ -1,6 +1,21 @@
 #include "platform/Controls.h"
 
+#include "platform/Form.h"
+#include "platform/KeyPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <optional>
+#include <utility>
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
@@ -11,4 +26,122 @@ void TButton::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+namespace
+{
+
+// Returns the first of key's bindings that types no character, and so passes a key preview
+// untouched; an empty sequence when each one types a character.
+QKeySequence untypedBinding(QKeySequence::StandardKey key)
+{
+    for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
+        if (binding.count() != 1)
+            continue;
+        const QKeyCombination combination = binding[0];
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        if (!typedCharacter(press))
+            return binding;
+    }
+    return {};
+}
+
+} // namespace
+
+bool TEdit::fits(const QString &inserted, bool replacesSelection) const
+{
+    const qsizetype kept = text().size() - (replacesSelection ? selectedText().size() : 0);
+    return kept + inserted.size() <= maxLength();
+}
+
+void TEdit::refuse()
+{
+    QApplication::beep();
+    emit insertRefused();
+}
+
+void TEdit::pasteWhole()
+{
+    if (isReadOnly())
+        return;
+    if (fits(QGuiApplication::clipboard()->text()))
+        paste();
+    else
+        refuse();
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        pasteWhole();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The line edit inserts the selection at the cursor, the field's own selection dropped.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection() &&
+        rect().contains(event->position().toPoint()) &&
+        !fits(QGuiApplication::clipboard()->text(QClipboard::Selection), false)) {
+        refuse();
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent *event)
+{
+    // A drop inserts at the drop point; a move within the field takes its text away again.
+    const QMimeData *data = event->mimeData();
+    const bool moveWithin = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (data != nullptr && data->hasText() && !isReadOnly() && !moveWithin &&
+        !fits(data->text(), false)) {
+        event->ignore();
+        refuse();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    if (menu == nullptr)
+        return;
+    const auto *form = qobject_cast<const TForm *>(window());
+    const bool filtered = form != nullptr && form->keyPreview() != nullptr;
+    const std::pair<QString, QKeySequence::StandardKey> keyed[] = {
+        {QLineEdit::tr("&Undo"), QKeySequence::Undo},
+        {QLineEdit::tr("&Redo"), QKeySequence::Redo},
+        {QLineEdit::tr("Cu&t"), QKeySequence::Cut},
+        {QLineEdit::tr("&Copy"), QKeySequence::Copy},
+        {QLineEdit::tr("&Paste"), QKeySequence::Paste},
+        {QLineEdit::tr("Select All"), QKeySequence::SelectAll},
+    };
+    for (QAction *action : menu->actions()) {
+        const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+        if (label == QLineEdit::tr("&Paste") ||
+            action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, nullptr, this, nullptr);
+            connect(action, &QAction::triggered, this, &TEdit::pasteWhole);
+        }
+        // The menu shows a key only where the style shows keys in context menus at all.
+        if (!filtered || !action->text().contains(QLatin1Char('\t')))
+            continue;
+        for (const auto &[name, key] : keyed) {
+            if (label != name)
+                continue;
+            const QKeySequence shown = untypedBinding(key);
+            action->setText(shown.isEmpty() ? label
+                                            : label + QLatin1Char('\t') +
+                                                  shown.toString(QKeySequence::NativeText));
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPushButton>
 
 // A push button that Enter presses while it has the focus, in every widget style, as Space does.
@@ -13,4 +14,34 @@ class TButton : public QPushButton
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A single-line edit that takes text which arrives whole or not at all: a paste (keys, context
+// menu, middle button) or a drop that would not fit in maxLength() is refused with a beep, the
+// field unchanged, where the line edit would cut it. Typing is the line edit's own. Its context
+// menu names only keys that reach the field in a window whose key preview filters typing.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+
+  public:
+    using QLineEdit::QLineEdit;
+
+    // Returns whether inserted fits: the text with inserted in place of the selection (or at the
+    // cursor when replacesSelection is false), counted in UTF-16 units as maxLength() is.
+    bool fits(const QString &inserted, bool replacesSelection = true) const;
+
+  signals:
+    // Emitted for each paste or drop refused, after the beep.
+    void insertRefused();
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+  private:
+    void pasteWhole();
+    void refuse();
 };

@@ -4,6 +4,7 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -73,6 +74,28 @@ QString displayVariable(const char *name)
            (value.isEmpty() ? QStringLiteral(" not set") : QLatin1Char('=') + value);
 }
 
+// Says why the toolkit could not start on the display, in one line, and ends the process: nothing
+// has started that needs ending, and exit handlers must not tear down the half-built toolkit.
+[[noreturn]] void giveUp(const std::string &program, const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+QString displayNamed()
+{
+    return QStringLiteral("(%1, %2)")
+        .arg(displayVariable("DISPLAY"), displayVariable("WAYLAND_DISPLAY"));
+}
+
+// What Qt's Wayland platform says as it ends the process at once, its connection gone.
+bool saysConnectionLost(const QString &text)
+{
+    return text.startsWith(QLatin1String("The Wayland connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
 // Hands a message to the handler that was there before, or writes it as Qt's own handler would.
 void passOn(QtMessageHandler to, const HeldMessage &m)
 {
@@ -100,30 +123,50 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
         return;
     }
     if (type != QtFatalMsg) {
+        // A display that takes the connection and drops it: the toolkit exits right after this.
+        if (saysConnectionLost(m.text))
+            giveUp(s.program, QStringLiteral("lost the connection to the display %1: %2")
+                                  .arg(displayNamed(), m.text));
         s.held.push_back(std::move(m));
         return;
     }
 
     // The toolkit gives up: no platform could start.
-    const bool noDisplay =
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (noDisplay || std::any_of(s.held.begin(), s.held.end(), saysNoConnection)) {
-        const QString line =
-            noDisplay
-                ? QStringLiteral("no display found: neither DISPLAY nor WAYLAND_DISPLAY is set")
-                : QStringLiteral("cannot connect to the display (%1, %2)")
-                      .arg(displayVariable("DISPLAY"), displayVariable("WAYLAND_DISPLAY"));
-        std::fprintf(stderr, "%s: %s\n", s.program.c_str(), line.toLocal8Bit().constData());
-        std::fflush(stderr);
-        // Nothing has started that needs ending, and exit handlers must not tear down the
-        // half-built toolkit.
-        std::_Exit(1);
-    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        giveUp(s.program,
+               QStringLiteral("no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"));
+    if (std::any_of(s.held.begin(), s.held.end(), saysNoConnection))
+        giveUp(s.program, QStringLiteral("cannot connect to the display ") + displayNamed());
     // Another failure: the toolkit's own words, and its abort once this returns.
     for (const HeldMessage &h : s.held)
         passOn(s.previous, h);
     s.held.clear();
     passOn(s.previous, m);
+}
+
+// Whether the Wayland display named by a relative WAYLAND_DISPLAY cannot be found: it lies in
+// XDG_RUNTIME_DIR, which must be an absolute path. The Wayland library would say so on stderr
+// itself, past the toolkit's messages.
+bool waylandRuntimeDirMissing()
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !display.isEmpty() && !display.startsWith('/') &&
+           qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") && !runtime.startsWith('/');
+}
+
+// A toolkit that exits while it starts, its messages still held, ends with one line that says
+// what it said last.
+void onExitWhileHolding()
+{
+    StartMessages &s = startMessages();
+    std::unique_lock lock(s.mutex);
+    if (!s.holding)
+        return;
+    QString why = QStringLiteral("cannot start on the display ") + displayNamed();
+    if (!s.held.empty())
+        why += QStringLiteral(": ") + s.held.back().text;
+    giveUp(s.program, why);
 }
 
 } // namespace
@@ -137,18 +180,31 @@ void holdStartMessages(int argc, char **argv)
     const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     const char *slash = std::strrchr(program, '/');
     s.program = slash != nullptr ? slash + 1 : program;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && waylandRuntimeDirMissing())
+        giveUp(s.program, QStringLiteral("cannot connect to the display %1: XDG_RUNTIME_DIR is not "
+                                         "set to an absolute path")
+                              .arg(displayNamed()));
     s.holding = true;
     s.previous = qInstallMessageHandler(holdStartMessage);
+    static const bool atExit = std::atexit(onExitWhileHolding) == 0;
+    (void)atExit;
 }
 
 void releaseStartMessages()
 {
     StartMessages &s = startMessages();
-    std::vector<HeldMessage> held;
     {
         std::lock_guard lock(s.mutex);
         if (!s.holding)
             return;
+    }
+    // A Wayland display may take the connection and then drop it: one round trip tells, while the
+    // messages are still held.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        QGuiApplication::sync();
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard lock(s.mutex);
         s.holding = false;
         qInstallMessageHandler(s.previous);
         held.swap(s.held);

@@ -1,5 +1,9 @@
 #include "platform/MessageText.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace
 {
 
@@ -7,57 +11,252 @@ constexpr char16_t kLeftToRightMark = 0x200e;
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
+struct Named {
+    char32_t code;
+    const char *abbreviation;
+    const char *words;
+};
+
+constexpr std::array<const char *, 32> kC0Words{
+    "null",
+    "start of heading",
+    "start of text",
+    "end of text",
+    "end of transmission",
+    "enquiry",
+    "acknowledge",
+    "bell",
+    "backspace",
+    "tab",
+    "line feed",
+    "vertical tab",
+    "form feed",
+    "carriage return",
+    "shift out",
+    "shift in",
+    "data link escape",
+    "device control one",
+    "device control two",
+    "device control three",
+    "device control four",
+    "negative acknowledge",
+    "synchronous idle",
+    "end of transmission block",
+    "cancel",
+    "end of medium",
+    "substitute",
+    "escape",
+    "file separator",
+    "group separator",
+    "record separator",
+    "unit separator",
+};
+
+// Characters shown by their abbreviation, sorted by code. NEL is a line break, shown as ␤.
+constexpr Named kNamed[] = {
+    {0x80, "PAD", "padding character"},
+    {0x81, "HOP", "high octet preset"},
+    {0x82, "BPH", "break permitted here"},
+    {0x83, "NBH", "no break here"},
+    {0x84, "IND", "index"},
+    {0x86, "SSA", "start of selected area"},
+    {0x87, "ESA", "end of selected area"},
+    {0x88, "HTS", "character tabulation set"},
+    {0x89, "HTJ", "character tabulation with justification"},
+    {0x8a, "VTS", "line tabulation set"},
+    {0x8b, "PLD", "partial line forward"},
+    {0x8c, "PLU", "partial line backward"},
+    {0x8d, "RI", "reverse line feed"},
+    {0x8e, "SS2", "single shift two"},
+    {0x8f, "SS3", "single shift three"},
+    {0x90, "DCS", "device control string"},
+    {0x91, "PU1", "private use one"},
+    {0x92, "PU2", "private use two"},
+    {0x93, "STS", "set transmit state"},
+    {0x94, "CCH", "cancel character"},
+    {0x95, "MW", "message waiting"},
+    {0x96, "SPA", "start of guarded area"},
+    {0x97, "EPA", "end of guarded area"},
+    {0x98, "SOS", "start of string"},
+    {0x99, "SGCI", "single graphic character introducer"},
+    {0x9a, "SCI", "single character introducer"},
+    {0x9b, "CSI", "control sequence introducer"},
+    {0x9c, "ST", "string terminator"},
+    {0x9d, "OSC", "operating system command"},
+    {0x9e, "PM", "privacy message"},
+    {0x9f, "APC", "application program command"},
+    {0xad, "SHY", "soft hyphen"},
+    {0x34f, "CGJ", "combining grapheme joiner"},
+    {0x61c, "ALM", "Arabic letter mark"},
+    {0x180e, "MVS", "Mongolian vowel separator"},
+    {0x200b, "ZWSP", "zero width space"},
+    {0x200c, "ZWNJ", "zero width non-joiner"},
+    {0x200d, "ZWJ", "zero width joiner"},
+    {0x200e, "LRM", "left-to-right mark"},
+    {0x200f, "RLM", "right-to-left mark"},
+    {0x202a, "LRE", "left-to-right embedding"},
+    {0x202b, "RLE", "right-to-left embedding"},
+    {0x202c, "PDF", "pop directional formatting"},
+    {0x202d, "LRO", "left-to-right override"},
+    {0x202e, "RLO", "right-to-left override"},
+    {0x2060, "WJ", "word joiner"},
+    {0x2061, "FA", "function application"},
+    {0x2062, "IT", "invisible times"},
+    {0x2063, "IS", "invisible separator"},
+    {0x2064, "IP", "invisible plus"},
+    {0x2066, "LRI", "left-to-right isolate"},
+    {0x2067, "RLI", "right-to-left isolate"},
+    {0x2068, "FSI", "first strong isolate"},
+    {0x2069, "PDI", "pop directional isolate"},
+    {0x206a, "ISS", "inhibit symmetric swapping"},
+    {0x206b, "ASS", "activate symmetric swapping"},
+    {0x206c, "IAFS", "inhibit Arabic form shaping"},
+    {0x206d, "AAFS", "activate Arabic form shaping"},
+    {0x206e, "NADS", "national digit shapes"},
+    {0x206f, "NODS", "nominal digit shapes"},
+    {0x3164, "HF", "Hangul filler"},
+    {0xfeff, "BOM", "byte order mark"},
+    {0xffa0, "HWHF", "halfwidth Hangul filler"},
+    {0xfff9, "IAA", "interlinear annotation anchor"},
+    {0xfffa, "IAS", "interlinear annotation separator"},
+    {0xfffb, "IAT", "interlinear annotation terminator"},
+};
+
+static_assert(std::is_sorted(std::begin(kNamed), std::end(kNamed),
+                             [](const Named &a, const Named &b) { return a.code < b.code; }));
+
+// Characters drawn as nothing that are no format characters: fillers, selectors, and the code
+// points kept for future invisible characters.
+bool defaultIgnorable(char32_t u)
+{
+    return u == 0x34f || (u >= 0x115f && u <= 0x1160) || (u >= 0x17b4 && u <= 0x17b5) ||
+           (u >= 0x180b && u <= 0x180f) || (u >= 0x2060 && u <= 0x206f) || u == 0x3164 ||
+           (u >= 0xfe00 && u <= 0xfe0f) || u == 0xffa0 || (u >= 0xfff0 && u <= 0xfff8) ||
+           (u >= 0xe0000 && u <= 0xe0fff);
+}
+
 QString fromUtf8(std::string_view bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The user's text as the box shows it, to be put between FSI and PDI: control characters and
-// line breaks become their visible symbols, isolates it opens are closed at its end, and a PDI
-// it holds with no isolate of its own open gets one, so that none closes the surrounding FSI.
-QString isolatedUserText(const QString &text)
+QString hex(char32_t u)
 {
+    return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Returns whether u, placed among left-to-right text, could reorder what stands around it.
+bool reorders(char32_t u)
+{
+    switch (QChar::direction(u)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends the stand-in for u to shown and its name to spoken; returns false when u is visible
+// as itself.
+bool appendStandIn(char32_t u, QString &shown, QString &spoken)
+{
+    const auto say = [&spoken](const QString &words) {
+        spoken += QLatin1Char(' ') + words + QLatin1Char(' ');
+    };
+    if (u < 0x20) {
+        shown += QChar(char16_t(0x2400 + u)); // ␀ … ␟
+        say(QLatin1String(kC0Words[u]));
+        return true;
+    }
+    if (u == 0x7f) {
+        shown += QChar(char16_t(0x2421)); // ␡
+        say(QStringLiteral("delete"));
+        return true;
+    }
+    if (u == 0x85 || u == 0x2028 || u == 0x2029) {
+        shown += QChar(char16_t(0x2424)); // ␤: a line break would split the message
+        say(QLatin1String(u == 0x85     ? "next line"
+                          : u == 0x2028 ? "line separator"
+                                        : "paragraph separator"));
+        return true;
+    }
+    const bool control = u >= 0x80 && u <= 0x9f;
+    if (!control && QChar::category(u) != QChar::Other_Format && !defaultIgnorable(u))
+        return false;
+
+    QString abbreviation;
+    QString words;
+    const auto *named = std::lower_bound(std::begin(kNamed), std::end(kNamed), u,
+                                         [](const Named &n, char32_t c) { return n.code < c; });
+    if (named != std::end(kNamed) && named->code == u) {
+        abbreviation = QLatin1String(named->abbreviation);
+        words = QLatin1String(named->words);
+    } else if (u >= 0xfe00 && u <= 0xfe0f) {
+        abbreviation = QStringLiteral("VS%1").arg(u - 0xfe00 + 1);
+        words = QStringLiteral("variation selector %1").arg(u - 0xfe00 + 1);
+    } else if (u >= 0xe0100 && u <= 0xe01ef) {
+        abbreviation = QStringLiteral("VS%1").arg(u - 0xe0100 + 17);
+        words = QStringLiteral("variation selector %1").arg(u - 0xe0100 + 17);
+    } else {
+        abbreviation = hex(u);
+        words = QStringLiteral("invisible character ") + hex(u);
+    }
+    shown += QChar(char16_t(0x2039)) + abbreviation + QChar(char16_t(0x203a)); // ‹ … ›
+    say(words);
+    return true;
+}
+
+struct UserShown {
     QString shown;
-    shown.reserve(text.size() + 2);
-    int open = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20) {
-            shown += QChar(char16_t(0x2400 + u)); // ␀ … ␟
-        } else if (u == 0x7f) {
-            shown += QChar(char16_t(0x2421)); // ␡
-        } else if (u == 0x85 || u == 0x2028 || u == 0x2029) {
-            shown += QChar(char16_t(0x2424)); // ␤: a line break would split the message
-        } else {
-            if (u >= 0x2066 && u <= 0x2068) { // LRI, RLI, FSI
-                ++open;
-            } else if (u == kPopDirectionalIsolate) {
-                if (open == 0)
-                    shown += QChar(kFirstStrongIsolate);
-                else
-                    --open;
-            }
-            shown += c;
+    QString spoken;
+    bool reorders = false;
+};
+
+UserShown showUserText(const QString &text)
+{
+    UserShown out;
+    out.shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype start = i;
+        char32_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            u = QChar::surrogateToUcs4(text[start], text[i]);
+        }
+        if (!appendStandIn(u, out.shown, out.spoken)) {
+            const QString same = text.mid(start, i - start + 1);
+            out.shown += same;
+            out.spoken += same;
+            out.reorders = out.reorders || reorders(u);
         }
     }
-    shown += QString(open, QChar(kPopDirectionalIsolate));
-    return shown;
+    return out;
 }
 
 } // namespace
 
-QString messageBoxText(std::string_view message, std::optional<UserText> user)
+MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> user)
 {
-    QString text;
+    MessageBoxText text;
     if (user && user->offset <= message.size() && user->size <= message.size() - user->offset) {
-        text = QChar(kLeftToRightMark) + fromUtf8(message.substr(0, user->offset)) +
-               QChar(kFirstStrongIsolate) +
-               isolatedUserText(fromUtf8(message.substr(user->offset, user->size))) +
-               QChar(kPopDirectionalIsolate) + fromUtf8(message.substr(user->offset + user->size));
+        const QString before = fromUtf8(message.substr(0, user->offset));
+        const QString after = fromUtf8(message.substr(user->offset + user->size));
+        const UserShown shown = showUserText(fromUtf8(message.substr(user->offset, user->size)));
+        if (shown.reorders)
+            text.shown = QChar(kLeftToRightMark) + before + QChar(kFirstStrongIsolate) +
+                         shown.shown + QChar(kPopDirectionalIsolate) + after;
+        else
+            text.shown = before + shown.shown + after;
+        text.spoken = before + shown.spoken + after;
     } else {
-        text = fromUtf8(message);
+        text.shown = fromUtf8(message);
+        text.spoken = text.shown;
     }
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        text += QLatin1Char('.');
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        text.shown += QLatin1Char('.');
+        text.spoken += QLatin1Char('.');
+    }
     return text;
 }

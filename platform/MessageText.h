@@ -12,8 +12,19 @@ struct UserText {
     std::size_t size = 0;
 };
 
+// The error box's text, as shown and as a screen reader should say it.
+struct MessageBoxText {
+    QString shown;
+    QString spoken;
+};
+
 // Returns the text the error box shows for message (UTF-8), a '.' appended when its last
-// character sorts after '.'. The user's text in it, if any, is set apart: control characters and
-// line breaks as visible symbols (NUL as U+2400), and isolated (FSI ... PDI, the whole led by LRM)
-// so that nothing in it can reorder the rest.
-QString messageBoxText(std::string_view message, std::optional<UserText> user = std::nullopt);
+// character sorts after '.'. In the user's text, if any, every character that would be invisible
+// or blank is shown by a visible stand-in: C0 controls and DEL as their symbols (NUL as U+2400),
+// line breaks as U+2424, C1 controls, format characters (zero-width spaces, direction controls...)
+// and the other default-ignorable characters as their abbreviation between U+2039 and U+203A
+// ("‹ZWSP›"). spoken has each stand-in's name in words instead ("zero width space"). Only where
+// the user's text holds right-to-left letters or Arabic digits is it isolated (FSI ... PDI, the
+// whole led by LRM), so that it cannot reorder the rest; otherwise the words are the message's.
+MessageBoxText messageBoxText(std::string_view message,
+                              std::optional<UserText> user = std::nullopt);

@@ -5,6 +5,7 @@
 //
 // Each box is raised as the program raises it, by a conversion error that reaches the
 // application object's error display, and closed with its OK button once its window is exposed.
+// measure.sh runs it on X11, or natively on Wayland.
 // --reference shows Qt's own message box instead, built with the same icon, text and button, in
 // the plain style.
 // Prints one line of key=value fields: boxes, warmup_kb (VmRSS after the warm-up boxes), end_kb
@@ -104,5 +105,6 @@ int main(int argc, char *argv[])
     const long endKb = residentKb();
     std::printf("boxes=%ld warmup_kb=%ld end_kb=%ld growth_b_per_box=%.0f\n", boxes, warmupKb,
                 endKb, double(endKb - warmupKb) * 1024.0 / double(boxes - warmup));
-    return 0;
+    // On Wayland Qt's teardown can hang: end as the program does.
+    return TApplication::finish(0);
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Box memory benchmark: resident memory of the tester's error box over many boxes, against Qt's
 # own message box with the same icon, text and button. Runs box_memory in a private X session
-# (Xvfb and openbox), alternating tester and reference, and prints each one's median, min and max
-# and the ratios tester/reference.
+# (Xvfb and openbox), or with -w natively in a private Wayland session (headless sway),
+# alternating tester and reference, and prints each one's median, min and max and the ratios
+# tester/reference.
 #
-#   bench/boxes/measure.sh [-b BUILD_DIR] [-n BOXES] [RUNS]
+#   bench/boxes/measure.sh [-w] [-b BUILD_DIR] [-n BOXES] [RUNS]
 #
 # RUNS per program (default 3), BOXES per run (default 2500, the first 100 a warm-up). BUILD_DIR
 # (default build/) must hold bench/boxes/box_memory. Exits 1 when a run failed.
@@ -20,8 +21,10 @@ usage() {
     sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-while getopts b:n:h opt; do
+session=x11
+while getopts wb:n:h opt; do
     case $opt in
+    w) session=wayland ;;
     b) build=$OPTARG ;;
     n) boxes=$OPTARG ;;
     *) usage ;;
@@ -42,8 +45,9 @@ run() {
     local name=$1
     shift
     local line
-    if ! line=$(QT_QPA_PLATFORM=xcb "$root/tests/x11/x-session.sh" -- "$program" --boxes "$boxes" \
-        "$@" 2>>"$work/$name.err"); then
+    local in_session=(env QT_QPA_PLATFORM=xcb "$root/tests/x11/x-session.sh")
+    [ "$session" = x11 ] || in_session=(env -u QT_QPA_PLATFORM "$root/tests/wayland/wayland-session.sh")
+    if ! line=$("${in_session[@]}" -- "$program" --boxes "$boxes" "$@" 2>>"$work/$name.err"); then
         echo "error: $name run failed: $(tail -n1 "$work/$name.err")" >&2
         failed=$((failed + 1))
         return
@@ -58,7 +62,7 @@ for i in $(seq "$runs"); do
 done
 printf '\n' >&2
 
-echo "error boxes, $boxes per run, $runs runs each (tester, reference alternating)"
+echo "error boxes on $session, $boxes per run, $runs runs each (tester, reference alternating)"
 printf '%-28s %10s %10s %10s\n' "" median min max
 declare -A median
 for key in warmup_kb end_kb growth_b_per_box; do

@@ -153,8 +153,8 @@ def main():
         wait_for(lambda: any(r in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and n == "number"
                              for r, n in focused), "moving the focus back to the field is reported")
         xdotool("key", "BackSpace", "BackSpace", "minus", "Tab", "Return")
-        # The field's text stands isolated (FSI ... PDI) in a message led by LRM.
-        message = "\u200e'\u2068-\u2069' is not a valid integer value."
+        # The program's words, nothing invisible added.
+        message = "'-' is not a valid integer value."
         box = wait_for(lambda: window_with(app, Atspi.Role.DIALOG, text=message) or
                        window_with(app, Atspi.Role.ALERT, text=message),
                        "the error box appears")

@@ -231,7 +231,8 @@ def main():
 
         at = speech.mark()
         xdotool("key", "Return")
-        speech.wait(at, window, "after OK the window is announced again")
+        # Orca 43 names the window's role again here, Orca 48 only its title.
+        speech.wait(at, rf"\b{title}\b", "after OK the window is announced again")
         speech.wait(at, go, "after OK the focus is back on GO")
         check(speech.count(results) == 2, "the error announces no results")
     finally:

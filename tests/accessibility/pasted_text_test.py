@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 """Pastes texts into the running program, presses GO and reads the error box as a screen reader
-does: the box must hold the whole text, control characters as visible symbols, isolated so that
-the message reads left to right.
+does: the box's text must be read whole, the stand-ins for invisible characters as words.
 
 Run inside an X session and a D-Bus session: python3 pasted_text_test.py PROGRAM
 """
@@ -18,18 +17,18 @@ from gi.repository import Atspi  # noqa: E402
 sys.dont_write_bytecode = True  # no cache of the module below in the source tree
 import atspi_test as at  # noqa: E402
 
-# The pasted bytes, what the box shows of them between its isolate marks, and the field's length.
+WORDS = "' is not a valid integer value."
+
+# The pasted bytes, the box's text as read, and the field's length. The bus carries the name
+# alone; what the box shows is checked by the window's suites.
 CASES = [
-    ("NUL", b"1\x002", "1\u24002", 3),
-    ("right-to-left override", "\u202e27".encode(), "\u202e27", 3),
-    ("right-to-left mark", "\u200f27".encode(), "\u200f27", 3),
-    ("line feed and tab", b"1\n2\t", "1\u240a2\u2409", 4),
-    ("markup", b"<b>1</b>", "<b>1</b>", 8),
+    ("NUL", b"1\x002", "'1 null 2" + WORDS, 3),
+    ("right-to-left override", "\u202e27".encode(), "' right-to-left override 27" + WORDS, 3),
+    ("zero width space", "1\u200b2".encode(), "'1 zero width space 2" + WORDS, 3),
+    ("line feed and tab", b"1\n2\t", "'1 line feed 2 tab " + WORDS, 4),
+    ("markup", b"<b>1</b>", "'<b>1</b>" + WORDS, 8),
+    ("Hebrew", "\u05d0-1".encode(), "'\u05d0-1" + WORDS, 3),
 ]
-
-
-def box_text(shown):
-    return "\u200e'\u2068" + shown + "\u2069' is not a valid integer value."
 
 
 def own_clipboard(data):
@@ -63,7 +62,7 @@ def main():
         def field_length():
             return Atspi.Text.get_character_count(field)
 
-        for what, pasted, shown, length in CASES:
+        for what, pasted, spoken, length in CASES:
             own_clipboard(pasted)
             # BackSpace deletes the selection; Shift+Insert pastes, past the typing filter.
             at.xdotool("key", "--delay", "30", "Home", "shift+End", "BackSpace")
@@ -72,15 +71,15 @@ def main():
             at.wait_for(lambda: field_length() == length,
                         f"{what}: the field holds all {length} characters pasted")
             at.xdotool("key", "--delay", "30", "Tab", "Return")
-            message = box_text(shown)
-            box = at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=message) or
-                              at.window_with(app, Atspi.Role.ALERT, text=message),
-                              f"{what}: the error box shows {message!r}")
-            at.check(any(d.get_name() == message for d in at.descendants(box)),
-                     f"{what}: the box's text is read whole: {message!r}")
+            box = at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=spoken) or
+                              at.window_with(app, Atspi.Role.ALERT, text=spoken),
+                              f"{what}: the error box is read {spoken!r}")
+            label = next(d for d in at.descendants(box) if d.get_name() == spoken)
+            at.check(any(d.get_name() == spoken for d in at.descendants(box)),
+                     f"{what}: the box's text is read whole: {spoken!r}")
             at.xdotool("key", "Return")
-            at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=message) is None and
-                        at.window_with(app, Atspi.Role.ALERT, text=message) is None,
+            at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=spoken) is None and
+                        at.window_with(app, Atspi.Role.ALERT, text=spoken) is None,
                         f"{what}: the error box closes")
             at.xdotool("key", "shift+Tab")
     finally:

@@ -1,6 +1,7 @@
 #include "tests/session/SessionTest.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <utility>
 
@@ -39,8 +41,7 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
 
 QString invalidMessage(const QString &text)
 {
-    return QStringLiteral("\u200e'\u2068") + text +
-           QStringLiteral("\u2069' is not a valid integer value.");
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
 }
 
 BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
@@ -247,6 +248,84 @@ void WindowSuite::keysOnGo()
     QCOMPARE(remainder_->text(), runs ? QStringLiteral("0") : QString());
     QCOMPARE(edit_->text(), QStringLiteral("27"));
     QVERIFY(boxes_->seen().empty());
+}
+
+void WindowSuite::pasteWhole_data()
+{
+    // Typed first, then pasted with Shift+Insert: the field afterwards. A paste that would not
+    // fit is refused whole.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("field");
+
+    const auto row = [](const char *name, const char *typed, const char *pasted,
+                        const char *field) {
+        QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(pasted)
+                            << QString::fromUtf8(field);
+    };
+    row("fits exactly", "", "123456789", "123456789");
+    row("fits after typed text", "12", "3456789", "123456789");
+    row("largest hex number, written long", "", "0x7fffffff", "");
+    row("largest number", "", "2147483647", "");
+    row("too long after typed text", "12", "34567890", "12");
+    row("would cut an emoji", "", "12345678\xf0\x9f\x98\x80", "");
+}
+
+void WindowSuite::pasteWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, field);
+
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    QVERIFY(ownClipboard(pasted));
+    if (!typed.isEmpty()) {
+        QVERIFY(input(QStringLiteral("type ") + typed));
+        WAIT_COMPARE(edit_->text(), typed);
+    }
+    QVERIFY(input(QStringLiteral("key shift+Insert")));
+    if (field == typed)
+        WAIT_COMPARE(refusals.count(), 1);
+    else
+        WAIT_COMPARE(edit_->text(), field);
+    // A key typed after the paste shows that it was handled.
+    QVERIFY(input(QStringLiteral("key BackSpace")));
+    WAIT_COMPARE(edit_->text(), field.chopped(field.isEmpty() ? 0 : 1));
+    QCOMPARE(refusals.count(), field == typed ? 1 : 0);
+}
+
+void WindowSuite::pastedTextInBox_data()
+{
+    // Pasted into the empty field, then GO: the box's text.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("zero width space")
+        << QStringLiteral("1\u200b2") << invalidMessage(QStringLiteral("1\u2039ZWSP\u203a2"));
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("\u202e27") << invalidMessage(QStringLiteral("\u2039RLO\u203a27"));
+    QTest::newRow("C1 control") << QStringLiteral("1\u009b")
+                                << invalidMessage(QStringLiteral("1\u2039CSI\u203a"));
+    QTest::newRow("Hebrew") << QStringLiteral("\u05d0-1")
+                            << QStringLiteral("\u200e'\u2068\u05d0-1\u2069' is not a valid "
+                                              "integer value.");
+}
+
+void WindowSuite::pastedTextInBox()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, box);
+
+    QVERIFY(ownClipboard(pasted));
+    QVERIFY(input(QStringLiteral("key shift+Insert")));
+    WAIT_COMPARE(edit_->text(), pasted);
+    QVERIFY(pressGo());
+    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    QCOMPARE(boxes_->seen().front().text, box);
+    QVERIFY2(!boxes_->seen().front().forced, "the box did not close on Return");
+    QCOMPARE(edit_->text(), pasted);
 }
 
 void WindowSuite::closeRequestWhileErrorBox()

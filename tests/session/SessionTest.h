@@ -45,8 +45,8 @@ constexpr int kWaitMs = 10000;
 bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
          QByteArray *output = nullptr);
 
-// Returns the error box's text for a field text with no control characters: led by LRM, the
-// text isolated.
+// Returns the error box's text for a field text with nothing invisible and nothing right to left:
+// the program's words.
 QString invalidMessage(const QString &text);
 
 // Counts the events of one type that reach the objects it filters.
@@ -129,6 +129,9 @@ class WindowSuite : public QObject
     virtual bool requestClose() = 0;
     // Returns how many close requests have reached the program so far.
     virtual int closeRequestsSeen() const = 0;
+    // Returns whether another program came to own the clipboard with text, as after a copy there,
+    // and the program sees it.
+    virtual bool ownClipboard(const QString &text) = 0;
 
     bool inputAll(const QStringList &steps);
     // Makes a window, shows it and waits until it is active with the field focused.
@@ -150,6 +153,10 @@ class WindowSuite : public QObject
     void tabCycle();
     void keysOnGo_data();
     void keysOnGo();
+    void pasteWhole_data();
+    void pasteWhole();
+    void pastedTextInBox_data();
+    void pastedTextInBox();
     void closeRequestWhileErrorBox();
     void repeatedBoxesDrawTheSameImages();
 };

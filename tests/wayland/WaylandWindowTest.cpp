@@ -2,6 +2,7 @@
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -9,9 +10,11 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,6 +106,37 @@ QRect rectOf(const QJsonValue &value)
             r.value(QStringLiteral("width")).toInt(), r.value(QStringLiteral("height")).toInt()};
 }
 
+// Returns the ids of the floating windows on the workspace that holds window id, bottom first.
+QList<qint64> floatingOrder(qint64 id)
+{
+    QByteArray tree;
+    if (!swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}, &tree))
+        return {};
+    QList<qint64> order;
+    const std::function<void(const QJsonObject &)> visit = [&](const QJsonObject &node) {
+        if (node.value(QStringLiteral("type")).toString() == QLatin1String("workspace")) {
+            QList<qint64> ids;
+            for (const QJsonValue &child : node.value(QStringLiteral("floating_nodes")).toArray())
+                ids << child.toObject().value(QStringLiteral("id")).toInteger();
+            if (ids.contains(id))
+                order = ids;
+            return;
+        }
+        for (const QJsonValue &child : node.value(QStringLiteral("nodes")).toArray())
+            visit(child.toObject());
+    };
+    visit(QJsonDocument::fromJson(tree).object());
+    return order;
+}
+
+// Clicks the seat's pointer at a point of the output, as a mouse would.
+bool clickAt(QPoint at)
+{
+    return swaymsg({QStringLiteral("seat - cursor set %1 %2").arg(at.x()).arg(at.y())}) &&
+           swaymsg({QStringLiteral("seat - cursor press button1")}) &&
+           swaymsg({QStringLiteral("seat - cursor release button1")});
+}
+
 } // namespace
 
 class WaylandWindowTest : public session::WindowSuite
@@ -123,6 +157,17 @@ class WaylandWindowTest : public session::WindowSuite
                ::input(QStringLiteral("key Shift_L"));
     }
     int closeRequestsSeen() const override { return shifts_.count; }
+    bool ownClipboard(const QString &text) override
+    {
+        // wl-copy stays to serve the text, its output closed so that the wait here ends.
+        if (!run(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("printf %s \"$1\" | wl-copy >/dev/null 2>&1"),
+                  QStringLiteral("sh"), text}))
+            return false;
+        return QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == text; },
+                               kWaitMs);
+    }
 
   private slots:
     void initTestCase();
@@ -130,6 +175,8 @@ class WaylandWindowTest : public session::WindowSuite
     void cleanup();
 
     void shownAtOutputScale();
+    void errorBoxStaysOnTop_data();
+    void errorBoxStaysOnTop();
 
   private:
     // Counts the presses of Shift that reach the program.
@@ -231,6 +278,74 @@ void WaylandWindowTest::shownAtOutputScale()
                             .arg(shown.height())
                             .arg(differ)));
     QCOMPARE(client.size(), QSize(310, 230));
+}
+
+void WaylandWindowTest::errorBoxStaysOnTop_data()
+{
+    // What raises the main window: a click on its title bar (sway's, or Qt's own where Qt draws
+    // the frame), one on its body to the left of the box, or a focus command of the compositor.
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("click on the title bar") << "title";
+    QTest::newRow("click on the body") << "body";
+    QTest::newRow("focus command") << "command";
+}
+
+// Whatever raises the main window while the box is open, the box comes back on top of it with the
+// keyboard, and Return closes it.
+void WaylandWindowTest::errorBoxStaysOnTop()
+{
+    QFETCH(QString, how);
+
+    const QString boxTitle = TApplication::instance()->title();
+    bool raised = false;
+    bool back = false;
+    boxes_->whileOpen([&](QMessageBox *box) {
+        const auto focusedBox = [&] {
+            return compositorWindow([&](const QJsonObject &node) {
+                return node.value(QStringLiteral("focused")).toBool() &&
+                       node.value(QStringLiteral("name")).toString() == boxTitle;
+            });
+        };
+        std::optional<QJsonObject> shown;
+        if (!QTest::qWaitFor([&] { return (shown = focusedBox()).has_value(); }, kWaitMs))
+            return;
+        const std::optional<QJsonObject> main = compositorWindow([this](const QJsonObject &node) {
+            return node.value(QStringLiteral("id")).toInteger() == windowId_;
+        });
+        if (!main)
+            return;
+        const QRect frame = rectOf(main->value(QStringLiteral("rect")));
+        const QRect titleBar = rectOf(main->value(QStringLiteral("deco_rect")));
+        if (how == QLatin1String("command"))
+            raised = swaymsg({QStringLiteral("[con_id=%1] focus").arg(windowId_)});
+        else if (how == QLatin1String("body"))
+            raised = clickAt(frame.topLeft() + QPoint(6, frame.height() / 2));
+        else // sway's title bar stands above the frame; Qt's own lies at the top inside it
+            raised = clickAt(titleBar.height() > 0
+                                 ? titleBar.topLeft() + QPoint(6, titleBar.height() / 2)
+                                 : frame.topLeft() + QPoint(40, 10));
+        // The box is back once the compositor focuses a box window stacked above the main one,
+        // and the program has it active.
+        back =
+            raised && QTest::qWaitFor(
+                          [&] {
+                              const std::optional<QJsonObject> now = focusedBox();
+                              if (!now || !box->isActiveWindow())
+                                  return false;
+                              const QList<qint64> order = floatingOrder(windowId_);
+                              return order.indexOf(now->value(QStringLiteral("id")).toInteger()) >
+                                     order.indexOf(windowId_);
+                          },
+                          kWaitMs);
+    });
+    QVERIFY(input(QStringLiteral("type -")));
+    QVERIFY(pressGo());
+    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    QVERIFY2(raised, "the main window could not be raised");
+    QVERIFY2(back, "the box did not come back on top with the keyboard");
+    checkBox(boxes_->seen().front(), QStringLiteral("-"));
+    WAIT_VERIFY(form_->isActiveWindow());
 }
 
 int main(int argc, char *argv[])

@@ -48,7 +48,7 @@ done
 
 require_tools wayland-session sway:sway swaymsg:sway setpriv:util-linux
 [ "$xwayland" != enable ] || require_tools wayland-session Xwayland:xwayland xhost:x11-xserver-utils
-[ -z "$keyboard" ] || require_tools wayland-session wtype:wtype jq:jq
+[ -z "$keyboard" ] || require_tools wayland-session wtype:wtype jq:jq wl-copy:wl-clipboard
 
 # Nothing of a session outside reaches this one.
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK

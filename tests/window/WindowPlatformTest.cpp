@@ -290,8 +290,10 @@ void WindowPlatformTest::messageBoxText()
 {
     QFETCH(QByteArray, message);
     QFETCH(QString, text);
-    QCOMPARE(::messageBoxText(std::string_view(message.constData(), std::size_t(message.size()))),
-             text);
+    const MessageBoxText box =
+        ::messageBoxText(std::string_view(message.constData(), std::size_t(message.size())));
+    QCOMPARE(box.shown, text);
+    QCOMPARE(box.spoken, text);
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,6 @@
 #include "arith/IntCubeRoot.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/IntegerText.h"
 #include "platform/KeyPreview.h"
 #include "ui/Unit1.h"
@@ -12,9 +13,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -75,8 +79,14 @@ const Stroke kSpace = key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
 const Stroke kHome = key(Qt::Key_Home);
 const Stroke kDelete = key(Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
 
-// The box's text for a field text as it shows it: led by LRM, the text isolated in FSI ... PDI.
+// The box's text for a field text as it shows it: the program's words.
 QString boxText(const QString &shown)
+{
+    return QLatin1Char('\'') + shown + QStringLiteral("' is not a valid integer value.");
+}
+
+// The same with the text isolated in FSI ... PDI, the whole led by LRM.
+QString isolatedBoxText(const QString &shown)
 {
     return QStringLiteral("\u200e'\u2068") + shown +
            QStringLiteral("\u2069' is not a valid integer value.");
@@ -92,6 +102,7 @@ struct SeenBox {
     int buttons = 0;
     bool okButton = false;
     QFont labelFont;
+    QString labelName; // the text label's accessible name
     // With a reference text: what the box's text label drew, then what it drew for the reference.
     QImage label;
     QImage reference;
@@ -137,6 +148,7 @@ class BoxWatch
         s.okButton = ok != nullptr;
         if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             s.labelFont = label->font();
+            s.labelName = label->accessibleName();
             if (!reference_.isNull()) {
                 s.label = label->grab().toImage();
                 label->setText(reference_);
@@ -202,6 +214,10 @@ class WindowTest : public QObject
     void go_data();
     void go();
     void randomTexts();
+    void insertWhole_data();
+    void insertWhole();
+    void contextMenu();
+
     void boxShowsTextWhole_data();
     void boxShowsTextWhole();
     void boxDrawsTextInPlace_data();
@@ -281,7 +297,7 @@ void WindowTest::controls_data()
                             << "QLabel" << QRect(112, 8, 52, 18) << arial << false << "number"
                             << true;
     QTest::newRow("numberEdit") << "numberEdit"
-                                << "QLineEdit" << QRect(112, 32, 161, 26) << courier << true << ""
+                                << "TEdit" << QRect(112, 32, 161, 26) << courier << true << ""
                                 << false;
     QTest::newRow("Label2") << "Label2"
                             << "QLabel" << QRect(112, 72, 27, 18) << arial << false << "root"
@@ -808,91 +824,291 @@ std::vector<SeenBox> WindowTest::pressGo(const QString &text, const QString &ref
     return watch.seen();
 }
 
+void WindowTest::insertWhole_data()
+{
+    // The field's text, whether all of it is selected, how text arrives (a paste by Shift+Insert,
+    // or a drop at the field's end), the text, then the field afterwards and whether the text was
+    // refused.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("arrives");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("refused");
+
+    const auto row = [](const char *name, const QString &before, bool selected, bool drop,
+                        const QString &arrives, const QString &field) {
+        QTest::newRow(name) << before << selected << drop << arrives << field << (field == before);
+    };
+    const QString emoji = QStringLiteral("\U0001f600"); // two UTF-16 units
+    row("paste that fits exactly", {}, false, false, QStringLiteral("123456789"),
+        QStringLiteral("123456789"));
+    row("paste one too long", {}, false, false, QStringLiteral("0x7fffffff"), {});
+    row("paste after text", QStringLiteral("12"), false, false, QStringLiteral("3456789"),
+        QStringLiteral("123456789"));
+    row("paste too long after text", QStringLiteral("12"), false, false, QStringLiteral("34567890"),
+        QStringLiteral("12"));
+    row("paste over the selection", QStringLiteral("123"), true, false, QStringLiteral("987654321"),
+        QStringLiteral("987654321"));
+    row("paste that fits with an emoji", {}, false, false, QStringLiteral("1234567") + emoji,
+        QStringLiteral("1234567") + emoji);
+    row("paste that would cut an emoji", {}, false, false, QStringLiteral("12345678") + emoji, {});
+    row("drop that fits", QStringLiteral("12"), false, true, QStringLiteral("3456789"),
+        QStringLiteral("123456789"));
+    row("drop too long", QStringLiteral("12"), false, true, QStringLiteral("34567890"),
+        QStringLiteral("12"));
+    // A drop inserts at its point, the selection kept.
+    row("drop too long beside the selection", QStringLiteral("123"), true, true,
+        QStringLiteral("4567890"), QStringLiteral("123"));
+}
+
+// Text that arrives whole is taken whole or refused with a beep, never cut to the field's length.
+void WindowTest::insertWhole()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, selected);
+    QFETCH(bool, drop);
+    QFETCH(QString, arrives);
+    QFETCH(QString, field);
+    QFETCH(bool, refused);
+
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    edit_->setText(before);
+    if (selected)
+        edit_->selectAll();
+    if (drop) {
+        QMimeData data;
+        data.setText(arrives);
+        // As a drag that ends over the field's end delivers it.
+        const QPoint at(edit_->width() - 2, edit_->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit_, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit_, &event);
+    } else {
+        QGuiApplication::clipboard()->setText(arrives);
+        type({key(Qt::Key_Insert, Qt::ShiftModifier)});
+    }
+    QCOMPARE(edit_->text(), field);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+}
+
+// The context menu names no key that the typing filter refuses; its actions all work, Paste
+// refusing what does not fit.
+void WindowTest::contextMenu()
+{
+    type(typing(QStringLiteral("123")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("4567890"));
+    const auto openMenu = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                edit_->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit_, &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto action = [](QMenu *menu, const QString &name) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == name)
+                return a;
+        return nullptr;
+    };
+
+    QMenu *menu = openMenu();
+    QVERIFY(menu != nullptr);
+    const auto keyOf = [](QKeySequence::StandardKey k) {
+        return QKeySequence(k == QKeySequence::Paste  ? QStringLiteral("Shift+Ins")
+                            : k == QKeySequence::Copy ? QStringLiteral("Ctrl+Ins")
+                                                      : QStringLiteral("Shift+Del"))
+            .toString(QKeySequence::NativeText);
+    };
+    const struct {
+        const char *name;
+        QString key;
+    } expected[] = {{"Undo", {}},
+                    {"Redo", {}},
+                    {"Cut", keyOf(QKeySequence::Cut)},
+                    {"Copy", keyOf(QKeySequence::Copy)},
+                    {"Paste", keyOf(QKeySequence::Paste)},
+                    {"Delete", {}},
+                    {"Select All", {}}};
+    for (const auto &e : expected) {
+        QAction *a = action(menu, QLatin1String(e.name));
+        QVERIFY2(a != nullptr, e.name);
+        QCOMPARE(a->text().section(QLatin1Char('\t'), 1), e.key);
+    }
+
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    action(menu, QStringLiteral("Paste"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123"));
+    QCOMPARE(refusals.count(), 1);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("456"));
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Paste"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123456"));
+
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Undo"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->text(), QStringLiteral("123"));
+    menu = openMenu();
+    QVERIFY(menu != nullptr);
+    action(menu, QStringLiteral("Select All"))->trigger();
+    menu->close();
+    QCOMPARE(edit_->selectedText(), QStringLiteral("123"));
+    QCOMPARE(refusals.count(), 1);
+}
+
 void WindowTest::boxShowsTextWhole_data()
 {
-    // The field's text, then how the box shows it between FSI and PDI.
+    // The field's text, then the box's whole text, and the name its text label has for a screen
+    // reader where that differs from the text.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("spoken");
 
-    const auto row = [](const char *name, const QString &text, const QString &shown) {
-        QTest::newRow(name) << text << shown;
+    const auto row = [](const char *name, const QString &text, const QString &box,
+                        const QString &spokenInQuotes = {}) {
+        QTest::newRow(name) << text << box
+                            << (spokenInQuotes.isNull() ? QString() : boxText(spokenInQuotes));
     };
-    const auto same = [&row](const char *name, const QString &text) { row(name, text, text); };
+    const auto same = [&row](const char *name, const QString &text) {
+        row(name, text, boxText(text));
+    };
     const QChar nul(u'\0');
 
     // Plain and markup-like texts are among go()'s rows.
     same("entity", QStringLiteral("&lt;1&gt;"));
     same("blanks", QStringLiteral(" 1 "));
-    row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"), QStringLiteral("1\u24002"));
-    row("NUL first", nul + QStringLiteral("1"), QStringLiteral("\u24001"));
-    row("NUL alone", QString(nul), QStringLiteral("\u2400"));
+    same("letters beyond ASCII", QStringLiteral("\u00e9\u20ac\u4e2d"));
+    same("emoji", QStringLiteral("1\U0001f600"));
+    row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"),
+        boxText(QStringLiteral("1\u24002")), QStringLiteral("1 null 2"));
+    row("NUL alone", QString(nul), boxText(QStringLiteral("\u2400")), QStringLiteral(" null "));
     row("tab, line feed, return, escape", QStringLiteral("\t\n\r\x1b"),
-        QStringLiteral("\u2409\u240a\u240d\u241b"));
-    row("unit separator, DEL", QStringLiteral("\x1f\x7f"), QStringLiteral("\u241f\u2421"));
+        boxText(QStringLiteral("\u2409\u240a\u240d\u241b")),
+        QStringLiteral(" tab  line feed  carriage return  escape "));
+    row("unit separator, DEL", QStringLiteral("\x1f\x7f"), boxText(QStringLiteral("\u241f\u2421")),
+        QStringLiteral(" unit separator  delete "));
     row("NEL, line and paragraph separators", QStringLiteral("1\u0085\u2028\u2029"),
-        QStringLiteral("1\u2424\u2424\u2424"));
-    same("C1 control", QStringLiteral("1\u0081"));
-    same("RLO", QStringLiteral("\u202e27"));
-    same("RLM", QStringLiteral("\u200f27"));
-    same("ALM", QStringLiteral("\u061c27"));
-    same("embeddings and PDF", QStringLiteral("\u202a\u202b\u202c\u202d1"));
-    same("Hebrew", QStringLiteral("\u05d0\u05d11"));
-    same("closed isolate", QStringLiteral("\u2067a\u2069b"));
-    row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("\u2067ab\u2069"));
-    row("two isolates left open", QStringLiteral("\u2066\u2068x"),
-        QStringLiteral("\u2066\u2068x\u2069\u2069"));
-    row("PDI with no isolate open", QStringLiteral("\u2069\u202e1"),
-        QStringLiteral("\u2068\u2069\u202e1"));
+        boxText(QStringLiteral("1\u2424\u2424\u2424")),
+        QStringLiteral("1 next line  line separator  paragraph separator "));
+    row("C1 controls", QStringLiteral("\u0080\u0081\u009b\u009f"),
+        boxText(QStringLiteral("\u2039PAD\u203a\u2039HOP\u203a\u2039CSI\u203a\u2039APC\u203a")),
+        QStringLiteral(" padding character  high octet preset  control sequence introducer "
+                       " application program command "));
+    row("zero width space", QStringLiteral("1\u200b2"),
+        boxText(QStringLiteral("1\u2039ZWSP\u203a2")), QStringLiteral("1 zero width space 2"));
+    row("joiners, word joiner, soft hyphen, BOM", QStringLiteral("\u200c\u200d\u2060\u00ad\ufeff"),
+        boxText(QStringLiteral("\u2039ZWNJ\u203a\u2039ZWJ\u203a\u2039WJ\u203a\u2039SHY\u203a"
+                               "\u2039BOM\u203a")),
+        QStringLiteral(" zero width non-joiner  zero width joiner  word joiner  soft hyphen "
+                       " byte order mark "));
+    row("RLO", QStringLiteral("\u202e27"), boxText(QStringLiteral("\u2039RLO\u203a27")),
+        QStringLiteral(" right-to-left override 27"));
+    row("RLM", QStringLiteral("\u200f9"), boxText(QStringLiteral("\u2039RLM\u203a9")),
+        QStringLiteral(" right-to-left mark 9"));
+    row("ALM, LRM", QStringLiteral("\u061c\u200e"),
+        boxText(QStringLiteral("\u2039ALM\u203a\u2039LRM\u203a")),
+        QStringLiteral(" Arabic letter mark  left-to-right mark "));
+    row("embeddings and PDF", QStringLiteral("\u202a\u202b\u202c\u202d"),
+        boxText(QStringLiteral("\u2039LRE\u203a\u2039RLE\u203a\u2039PDF\u203a\u2039LRO\u203a")),
+        QStringLiteral(" left-to-right embedding  right-to-left embedding "
+                       " pop directional formatting  left-to-right override "));
+    row("isolates", QStringLiteral("\u2066\u2067\u2068\u2069"),
+        boxText(QStringLiteral("\u2039LRI\u203a\u2039RLI\u203a\u2039FSI\u203a\u2039PDI\u203a")),
+        QStringLiteral(" left-to-right isolate  right-to-left isolate  first strong isolate "
+                       " pop directional isolate "));
+    row("variation selectors", QStringLiteral("1\ufe0f\U000e0100"),
+        boxText(QStringLiteral("1\u2039VS16\u203a\u2039VS17\u203a")),
+        QStringLiteral("1 variation selector 16  variation selector 17 "));
+    row("unnamed format characters", QStringLiteral("\u0600\U000e0041"),
+        boxText(QStringLiteral("\u2039U+0600\u203a\u2039U+E0041\u203a")),
+        QStringLiteral(" invisible character U+0600  invisible character U+E0041 "));
+    // A screen reader hears no isolate marks.
+    row("Hebrew", QStringLiteral("\u05d0\u05d11"), isolatedBoxText(QStringLiteral("\u05d0\u05d11")),
+        QStringLiteral("\u05d0\u05d11"));
+    row("Arabic", QStringLiteral("\u0627-1"), isolatedBoxText(QStringLiteral("\u0627-1")),
+        QStringLiteral("\u0627-1"));
+    row("Arabic digits", QStringLiteral("\u0661-\u0662"),
+        isolatedBoxText(QStringLiteral("\u0661-\u0662")), QStringLiteral("\u0661-\u0662"));
+    row("Hebrew with RLO", QStringLiteral("\u05d0\u202e1"),
+        isolatedBoxText(QStringLiteral("\u05d0\u2039RLO\u203a1")),
+        QStringLiteral("\u05d0 right-to-left override 1"));
 }
 
 void WindowTest::boxShowsTextWhole()
 {
     QFETCH(QString, text);
-    QFETCH(QString, shown);
+    QFETCH(QString, box);
+    QFETCH(QString, spoken);
 
     const std::vector<SeenBox> seen = pressGo(text);
     QCOMPARE(edit_->text(), text);
     QCOMPARE(seen.size(), std::size_t(1));
-    QCOMPARE(seen.front().text, boxText(shown));
+    QCOMPARE(seen.front().text, box);
+    QCOMPARE(seen.front().labelName, spoken.isNull() ? QString() : spoken);
 }
 
 void WindowTest::boxDrawsTextInPlace_data()
 {
-    // The field's text, then what the box must look like, left to right.
+    // The field's text, then what the box must look like, left to right, and whether the box
+    // isolates the text.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("looks");
+    QTest::addColumn<bool>("isolated");
 
-    const auto row = [](const char *name, const QString &text, const QString &inQuotes) {
+    const auto row = [](const char *name, const QString &text, const QString &inQuotes,
+                        bool isolated = false) {
         QTest::newRow(name) << text
                             << QLatin1Char('\'') + inQuotes +
-                                   QStringLiteral("' is not a valid integer value.");
+                                   QStringLiteral("' is not a valid integer value.")
+                            << isolated;
     };
     row("plain", QStringLiteral("12a"), QStringLiteral("12a"));
     row("markup", QStringLiteral("<b>1</b>"), QStringLiteral("<b>1</b>"));
-    row("RLO", QStringLiteral("\u202e27"), QStringLiteral("72"));
-    row("RLM", QStringLiteral("\u200f27"), QStringLiteral("27"));
-    row("RLE", QStringLiteral("\u202b27"), QStringLiteral("27"));
-    row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("ab"));
-    row("PDI, then RLO", QStringLiteral("\u2069\u202e12"), QStringLiteral("21"));
+    row("RLO", QStringLiteral("\u202e27"), QStringLiteral("\u2039RLO\u203a27"));
+    row("RLM", QStringLiteral("\u200f27"), QStringLiteral("\u2039RLM\u203a27"));
+    row("RLE", QStringLiteral("\u202b27"), QStringLiteral("\u2039RLE\u203a27"));
+    row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("\u2039RLI\u203aab"));
+    row("PDI, then RLO", QStringLiteral("\u2069\u202e12"),
+        QStringLiteral("\u2039PDI\u203a\u2039RLO\u203a12"));
     row("NUL", QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"),
         QStringLiteral("1\u24002"));
     row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u240a2"));
-    row("paragraph separator, RLM", QStringLiteral("\u2029\u200f5"), QStringLiteral("5\u2424"));
+    row("paragraph separator, RLM", QStringLiteral("\u2029\u200f5"),
+        QStringLiteral("\u2424\u2039RLM\u203a5"));
+    row("Hebrew", QStringLiteral("\u05d0\u05d11"), QStringLiteral("1\u05d1\u05d0"), true);
+    row("Arabic digits around a minus", QStringLiteral("\u0661-\u0662"),
+        QStringLiteral("\u0662-\u0661"), true);
 }
 
 // The box's label draws exactly what the same label draws for the expected look forced left to
 // right (LRO ... PDF): the pixels, not only the string, so that the toolkit's bidi handling counts.
-// The reference leads with an empty isolate, as invisible as the box's own: the font that has
-// the isolate characters may differ from the text's, and the line's height with it.
+// For an isolated text the reference leads with an empty isolate, as invisible as the box's own:
+// the font that has the isolate characters may differ from the text's, and the line's height
+// with it.
 void WindowTest::boxDrawsTextInPlace()
 {
     QFETCH(QString, text);
     QFETCH(QString, looks);
+    QFETCH(bool, isolated);
 
-    const std::vector<SeenBox> seen = pressGo(text, QStringLiteral("\u200e\u2068\u2069\u202d") +
-                                                        looks + QStringLiteral("\u202c"));
+    const QString reference =
+        isolated ? QStringLiteral("\u200e\u2068\u2069\u202d") + looks + QStringLiteral("\u202c")
+                 : looks;
+    const std::vector<SeenBox> seen = pressGo(text, reference);
     QCOMPARE(seen.size(), std::size_t(1));
     const SeenBox &box = seen.front();
+    QCOMPARE(box.text.startsWith(QChar(u'\u200e')), isolated);
     QVERIFY(!box.label.isNull());
     QVERIFY2(box.label == box.reference,
              qPrintable(QStringLiteral("the box draws %1 otherwise than %2")
@@ -919,7 +1135,7 @@ bool drawsEach(const QFont &font, const QString &text, QString *missing)
     return missing->isEmpty();
 }
 
-// The symbols that stand for control characters are drawn as themselves, not as empty boxes,
+// The symbols that stand for invisible characters are drawn as themselves, not as empty boxes,
 // in the font the box uses.
 void WindowTest::boxDrawsSymbols()
 {
@@ -928,7 +1144,7 @@ void WindowTest::boxDrawsSymbols()
     QString symbols;
     for (char16_t c = 0x2400; c <= 0x241f; ++c)
         symbols += QChar(c);
-    symbols += QStringLiteral("\u2421\u2424");
+    symbols += QStringLiteral("\u2421\u2424\u2039\u203a");
     QString missing;
     QVERIFY2(drawsEach(seen.front().labelFont, symbols, &missing),
              qPrintable(seen.front().labelFont.family() + QStringLiteral(" lacks") + missing));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the Windows program under Wine with real key presses from xdotool, in the session that
 # wine-session.sh made: numbers typed and GO pressed give their root and remainder, invalid text
-# raises the error box with its message, Return closes it and the results stay, and Alt+F4 ends
-# the program with status 0. The results are read off the screen by OCR: Qt draws its controls
+# raises the error box with its message, Return closes it and the results stay, a paste too long
+# for the field is refused whole, and Alt+F4 ends the program with status 0. The results are read off the screen by OCR: Qt draws its controls
 # itself, so no Windows control holds their text.
 #   program.sh PROGRAM.exe
 set -euo pipefail
@@ -106,9 +106,9 @@ find_box() {
 }
 within 10 find_box || fail "no error box titled 'cuberoot-tester' appeared for '-'"
 within 10 is_active "$box" || fail "the error box never became active"
-# Ctrl+C copies a message box's text; Wine hands the clipboard on to X. The text as read: without
-# the invisible marks that keep the quoted text's direction apart.
-clipboard_text() { xclip -o -selection clipboard 2>/dev/null | perl -CS -pe 's/\p{Cf}//g'; }
+# Ctrl+C copies a message box's text; Wine hands the clipboard on to X. The words are the
+# program's, byte for byte.
+clipboard_text() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_has() {
     keys ctrl+c
     grep -qxF "$1" <<<"$(clipboard_text)"
@@ -127,6 +127,19 @@ echo "ok: Return closes the box; the results stay"
 # The window is usable again.
 go_with '27'
 within 10 results_are 3 0 || fail "after the box, '27' shows '$shown'"
+
+# Pasted with Shift+Insert from the clipboard, which another program owns: text that fits comes
+# whole; text that would not fit in nine characters is refused whole, so GO finds the field empty.
+paste_go() {
+    keys shift+Tab BackSpace
+    printf '%s' "$1" | xclip -selection clipboard
+    keys shift+Insert Tab Return
+}
+paste_go '0x10'
+within 10 results_are 2 8 || fail "a pasted '0x10' shows '$shown', expected '2 8'"
+paste_go '0x7fffffff'
+within 10 results_are 0 0 || fail "a pasted '0x7fffffff' shows '$shown', expected '0 0': not refused"
+echo "ok: a paste that fits is taken, one that does not is refused"
 
 keys alt+F4
 exited() { ! kill -0 "$pid" 2>/dev/null; }

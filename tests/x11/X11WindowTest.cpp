@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Form.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
@@ -10,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -130,6 +133,10 @@ class X11WindowTest : public session::WindowSuite
     bool pressGo() override { return click(go_, 1); }
     bool requestClose() override;
     int closeRequestsSeen() const override { return closeRequests_.seen; }
+    bool ownClipboard(const QString &text) override
+    {
+        return ownSelection(QClipboard::Clipboard, text);
+    }
 
   private slots:
     void initTestCase();
@@ -225,7 +232,7 @@ void X11WindowTest::keysThatAreNoCharacters()
 
 void X11WindowTest::paste_data()
 {
-    // Text that arrives without typing passes no filter; the field's length limit still holds.
+    // Text that arrives without typing passes no filter; what would not fit is refused whole.
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("field");
@@ -235,10 +242,11 @@ void X11WindowTest::paste_data()
                             << QString::fromUtf8(field);
     };
     row("menu", "menu", "x-1 $", "x-1 $");
-    row("menu, 12 characters", "menu", "123456789012", "123456789");
+    row("menu, 12 characters", "menu", "123456789012", "");
     row("Shift+Insert", "shift+Insert", "x-1 $", "x-1 $");
-    row("Shift+Insert, 12 characters", "shift+Insert", "-12345678901", "-12345678");
+    row("Shift+Insert, 12 characters", "shift+Insert", "-12345678901", "");
     row("middle button", "middle", "$-Zz", "$-Zz");
+    row("middle button, 10 characters", "middle", "$100000000", "");
 }
 
 void X11WindowTest::paste()
@@ -247,6 +255,9 @@ void X11WindowTest::paste()
     QFETCH(QString, pasted);
     QFETCH(QString, field);
 
+    auto *edit = qobject_cast<TEdit *>(edit_);
+    QVERIFY(edit != nullptr);
+    QSignalSpy refusals(edit, &TEdit::insertRefused);
     const bool middle = how == QLatin1String("middle");
     QVERIFY(ownSelection(middle ? QClipboard::Selection : QClipboard::Clipboard, pasted));
     if (middle) {
@@ -257,18 +268,25 @@ void X11WindowTest::paste()
         WAIT_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(menu, kWaitMs));
         QAction *pasteAction = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) ==
-                QLatin1String("Paste"))
+        for (QAction *a : menu->actions()) {
+            const QString label = a->text().remove(QLatin1Char('&'));
+            if (label.section(QLatin1Char('\t'), 0, 0) == QLatin1String("Paste"))
                 pasteAction = a;
+            // No key is named that the field refuses: none with Ctrl and a letter.
+            QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("Ctrl\\+[A-Z]$"))),
+                     qPrintable(label));
+        }
         QVERIFY(pasteAction != nullptr);
         QVERIFY(pasteAction->isEnabled());
         QVERIFY(click(menu, 1, menu->actionGeometry(pasteAction).center()));
     } else {
         QVERIFY(input(QStringLiteral("key ") + how));
     }
+    if (field.isEmpty())
+        WAIT_COMPARE(refusals.count(), 1);
     WAIT_COMPARE(edit_->text(), field);
     WAIT_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QCOMPARE(refusals.count(), field.isEmpty() ? 1 : 0);
 }
 
 void X11WindowTest::usableAfterErrorBox()

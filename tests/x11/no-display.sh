@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program where it can reach no display, as from a console, and checks that each start
 # ends with status 1 and one line on stderr that says why: no DISPLAY and no WAYLAND_DISPLAY; a
-# DISPLAY that names no server; a WAYLAND_DISPLAY that names no compositor.
+# DISPLAY that names no server; a WAYLAND_DISPLAY that names no compositor, one whose socket takes
+# the connection and closes it at once, and one that cannot be found with XDG_RUNTIME_DIR unset.
 #   no-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -11,8 +12,11 @@ set -euo pipefail
 program=$1
 name=$(basename "$program")
 work=$(mktemp -d "${TMPDIR:-/tmp}/no-display.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+hangup_pid=''
+trap 'end_processes "$hangup_pid"; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
+. "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 
 # A display number no server on this machine holds.
 n=1000
@@ -21,13 +25,18 @@ while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
 done
 
 failures=0
-# Runs the program with no display variables but those given; expects status 1 and the
-# one line.
+# Runs the program with no display variables but those given (and a runtime folder unless the
+# first is --no-runtime-dir); expects status 1 and the one line.
 expect() {
     local what=$1 line=$2
     shift 2
+    local runtime=("XDG_RUNTIME_DIR=$work/runtime")
+    if [ "${1-}" = --no-runtime-dir ]; then
+        runtime=()
+        shift
+    fi
     local env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
-        "XDG_RUNTIME_DIR=$work/runtime" "$@")
+        -u XDG_RUNTIME_DIR "${runtime[@]}" "$@")
     local status=0
     # The bound only keeps a program that did start from holding the test up.
     "${env[@]}" timeout 60 "$program" </dev/null >"$work/out" 2>"$work/err" || status=$?
@@ -48,5 +57,23 @@ expect "X display with no server" \
     "cannot connect to the display (DISPLAY=:$n, WAYLAND_DISPLAY not set)" "DISPLAY=:$n"
 expect "Wayland display with no compositor" \
     "cannot connect to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n)" \
+    "WAYLAND_DISPLAY=wayland-$n"
+expect "Wayland display with XDG_RUNTIME_DIR unset" \
+    "cannot connect to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n): XDG_RUNTIME_DIR is not set to an absolute path" \
+    --no-runtime-dir "WAYLAND_DISPLAY=wayland-$n"
+
+# A socket that takes each connection and closes it at once.
+python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+while True:
+    s.accept()[0].close()
+' "$work/runtime/wayland-$n" &
+hangup_pid=$!
+within 10 test -S "$work/runtime/wayland-$n" || { echo "FAIL: the socket did not appear" >&2; exit 1; }
+expect "Wayland display that hangs up" \
+    "lost the connection to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n): The Wayland connection broke. Did the Wayland compositor die?" \
     "WAYLAND_DISPLAY=wayland-$n"
 [ "$failures" -eq 0 ]
