@@ -10,7 +10,9 @@ rm -rf "$work"
 copy=$work/a/much/longer/folder/cuberoot-tester-copy
 mkdir -p "$copy"
 if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    # The checkout's files as they are, deleted ones left out.
     (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
         xargs -0 cp --parents -t "$copy") || { echo "FAIL: copy" >&2; exit 1; }
     git_dir=$(cd "$source" && cd "$(git rev-parse --git-dir)" && pwd)
     export GIT_DIR=$git_dir GIT_WORK_TREE=$copy
