@@ -22,9 +22,9 @@ set(key "${uninstall_keys}\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
 cuberoot_nsis_patch("RequestExecutionLevel admin" "RequestExecutionLevel highest
   !include FileFunc.nsh
 
-; Sets the error flag when the program in folder $R8 is running: Windows refuses to open a
-; running program for writing. Interactively asks to close it; silently, and when the user
-; cancels, the installer or uninstaller ends with status 2, nothing changed.
+; Returns once the program in folder $R8 is not running (Windows refuses to open a running
+; program for writing). Interactively asks to close it; silently, and when the user cancels,
+; the installer or uninstaller ends there with status 2, nothing changed.
 !macro CUBEROOT_NOT_RUNNING UN
 Function \${UN}CuberootNotRunning
   retry:
