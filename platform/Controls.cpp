@@ -31,14 +31,17 @@ void TButton::keyPressEvent(QKeyEvent *event)
 namespace
 {
 
-// Returns the first of key's bindings that types no character, and so passes a key preview
-// untouched; an empty sequence when each one types a character.
+// Returns the first of key's bindings held with a modifier that types no character, and so
+// passes a key preview untouched; an empty sequence when there is none. A key of its own, such as
+// the Undo key of some keyboards that Qt 6.11 binds, would only name the action again.
 QKeySequence untypedBinding(QKeySequence::StandardKey key)
 {
     for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
         if (binding.count() != 1)
             continue;
         const QKeyCombination combination = binding[0];
+        if (combination.keyboardModifiers() == Qt::NoModifier)
+            continue;
         const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         if (!typedCharacter(press))
             return binding;

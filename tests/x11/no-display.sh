@@ -26,9 +26,9 @@ done
 
 failures=0
 # Runs the program with no display variables but those given (and a runtime folder unless the
-# first is --no-runtime-dir); expects status 1 and the one line.
+# first is --no-runtime-dir); expects status 1 and the one line (one of LINES, a line each).
 expect() {
-    local what=$1 line=$2
+    local what=$1 lines=$2
     shift 2
     local runtime=("XDG_RUNTIME_DIR=$work/runtime")
     if [ "${1-}" = --no-runtime-dir ]; then
@@ -40,14 +40,17 @@ expect() {
     local status=0
     # The bound only keeps a program that did start from holding the test up.
     "${env[@]}" timeout 60 "$program" </dev/null >"$work/out" 2>"$work/err" || status=$?
-    local err
+    local err line said=''
     err=$(cat "$work/err")
-    if [ "$status" -eq 1 ] && [ "$err" = "$name: $line" ] && [ ! -s "$work/out" ]; then
+    while IFS= read -r line; do
+        [ "$err" != "$name: $line" ] || said=1
+    done <<<"$lines"
+    if [ "$status" -eq 1 ] && [ -n "$said" ] && [ ! -s "$work/out" ]; then
         echo "PASS: $what: status 1, '$err'"
     else
         echo "FAIL: $what: status $status, stderr:" >&2
         sed 's/^/  | /' "$work/err" >&2
-        echo "  expected: $name: $line" >&2
+        sed "s/^/  expected: $name: /" <<<"$lines" >&2
         failures=$((failures + 1))
     fi
 }
@@ -73,7 +76,9 @@ while True:
 ' "$work/runtime/wayland-$n" &
 hangup_pid=$!
 within 10 test -S "$work/runtime/wayland-$n" || { echo "FAIL: the socket did not appear" >&2; exit 1; }
+# Qt 6.4 connects and then loses the connection; Qt 6.8 takes it for no compositor at all.
 expect "Wayland display that hangs up" \
-    "lost the connection to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n): The Wayland connection broke. Did the Wayland compositor die?" \
+    "lost the connection to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n): The Wayland connection broke. Did the Wayland compositor die?
+cannot connect to the display (DISPLAY not set, WAYLAND_DISPLAY=wayland-$n)" \
     "WAYLAND_DISPLAY=wayland-$n"
 [ "$failures" -eq 0 ]
