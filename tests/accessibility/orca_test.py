@@ -20,14 +20,7 @@ import time
 import tty
 import unicodedata
 
-TITLE = "Integer cube root  tester"
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
+from atspi_test import TITLE, check, failures  # noqa: E402
 
 
 def words(text):
@@ -226,8 +219,9 @@ def main():
             xdotool("key", key)
             said = speech.wait(at, None, f"reviewing a character ({key}) says something")
             reviewed.append(speech.since(said)[0] if said is not None else "")
-        visible = [c for c in reviewed if words(c)]
-        check(visible[:2] == ["'", "-"], f"character review reads the quote and the dash: {reviewed}")
+        # The message holds no invisible marks: the first three characters are all there is.
+        check(reviewed[:3] == ["'", "-", "'"],
+              f"character review reads the quote, the dash and the quote: {reviewed}")
 
         at = speech.mark()
         xdotool("key", "Return")
