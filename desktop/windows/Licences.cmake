@@ -16,10 +16,12 @@ function(cuberoot_debian_source out package)
     endif()
 endfunction()
 
+# Qt's copyright file is the same in every package of Debian's qt6-base; qt6-base-dev-tools keeps
+# its name across releases, where Debian 13 renamed libqt6core6.
 set(licence_files
     /usr/share/common-licenses/LGPL-3 LGPL-3.txt
     /usr/share/common-licenses/GPL-3 GPL-3.txt
-    /usr/share/doc/libqt6core6/copyright Qt-copyright.txt
+    /usr/share/doc/qt6-base-dev-tools/copyright Qt-copyright.txt
     /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright GCC-runtime-copyright.txt
     /usr/share/doc/mingw-w64-x86-64-dev/copyright MinGW-w64-copyright.txt)
 while(licence_files)
