@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -31,22 +32,30 @@ void TButton::keyPressEvent(QKeyEvent *event)
 namespace
 {
 
-// Returns the first of key's bindings held with a modifier that types no character, and so
-// passes a key preview untouched; an empty sequence when there is none. A key of its own, such as
-// the Undo key of some keyboards that Qt 6.11 binds, would only name the action again.
+// Returns the plainest of key's bindings held with a modifier that types no character, and so
+// passes a key preview untouched: the one with the fewest modifiers, the first of those in Qt's
+// order; an empty sequence when there is none. Qt 6.8 lists Ctrl+Shift+Ins before Shift+Ins for
+// Paste. A key of its own, such as the Undo key of some keyboards that Qt 6.11 binds, would only
+// name the action again.
 QKeySequence untypedBinding(QKeySequence::StandardKey key)
 {
+    QKeySequence plainest;
+    int fewest = 0;
     for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
         if (binding.count() != 1)
             continue;
         const QKeyCombination combination = binding[0];
-        if (combination.keyboardModifiers() == Qt::NoModifier)
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        if (modifiers == Qt::NoModifier)
             continue;
-        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-        if (!typedCharacter(press))
-            return binding;
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), modifiers);
+        const int count = std::popcount(uint(modifiers.toInt()));
+        if (!typedCharacter(press) && (plainest.isEmpty() || count < fewest)) {
+            plainest = binding;
+            fewest = count;
+        }
     }
-    return {};
+    return plainest;
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -326,6 +329,40 @@ void WindowSuite::pastedTextInBox()
     QCOMPARE(boxes_->seen().front().text, box);
     QVERIFY2(!boxes_->seen().front().forced, "the box did not close on Return");
     QCOMPARE(edit_->text(), pasted);
+}
+
+void WindowSuite::contextMenuKeys_data()
+{
+    // An action of the field's context menu, and the key it names with the session's own key
+    // bindings: the plainest that the typing filter lets through, or none.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+
+    const auto native = [](const char *key) {
+        return QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText);
+    };
+    QTest::newRow("Paste") << "Paste" << native("Shift+Ins");
+    QTest::newRow("Copy") << "Copy" << native("Ctrl+Ins");
+    QTest::newRow("Cut") << "Cut" << native("Shift+Del");
+    QTest::newRow("Undo") << "Undo" << QString();
+}
+
+void WindowSuite::contextMenuKeys()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            edit_->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(edit_, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QString shown = QStringLiteral("(no action)");
+    for (QAction *a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == action)
+            shown = a->text().section(QLatin1Char('\t'), 1);
+    menu->close();
+    QCOMPARE(shown, key);
 }
 
 void WindowSuite::closeRequestWhileErrorBox()

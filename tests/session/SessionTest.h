@@ -157,6 +157,8 @@ class WindowSuite : public QObject
     void pasteWhole();
     void pastedTextInBox_data();
     void pastedTextInBox();
+    void contextMenuKeys_data();
+    void contextMenuKeys();
     void closeRequestWhileErrorBox();
     void repeatedBoxesDrawTheSameImages();
 };
