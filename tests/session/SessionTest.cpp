@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,8 @@ void BoxCloser::poll()
         s.icon = box->icon();
         for (QAbstractButton *b : box->buttons())
             s.buttons << box->standardButton(b);
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            s.fixedPitch = QFontInfo(label->font()).fixedPitch();
         s.iconImage = box->iconPixmap().cacheKey();
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
@@ -137,6 +140,7 @@ void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
     QCOMPARE(box.title, TApplication::instance()->title());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY2(!box.fixedPitch, "the box's text is set in a monospace face");
     QVERIFY2(!box.forced, "the box did not close on Return");
     QCOMPARE(box.clicked, QMessageBox::Ok);
 }
@@ -334,7 +338,8 @@ void WindowSuite::pastedTextInBox()
 void WindowSuite::contextMenuKeys_data()
 {
     // An action of the field's context menu, and the key it names with the session's own key
-    // bindings: the plainest that the typing filter lets through, or none.
+    // bindings: the plainest that the typing filter lets through, or none. The menu is set in a
+    // proportional face, as the window is.
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("key");
 
@@ -357,12 +362,14 @@ void WindowSuite::contextMenuKeys()
     QCoreApplication::sendEvent(edit_, &event);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu != nullptr);
+    const bool fixedPitch = QFontInfo(menu->font()).fixedPitch();
     QString shown = QStringLiteral("(no action)");
     for (QAction *a : menu->actions())
         if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == action)
             shown = a->text().section(QLatin1Char('\t'), 1);
     menu->close();
     QCOMPARE(shown, key);
+    QVERIFY2(!fixedPitch, "the menu is set in a monospace face");
 }
 
 void WindowSuite::closeRequestWhileErrorBox()

@@ -77,6 +77,8 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
+    // Whether the box's text is set in a face of fixed pitch.
+    bool fixedPitch = false;
     // The images the box and its OK button draw; equal keys are the same images.
     qint64 iconImage = 0;
     qint64 okImage = 0;
