@@ -991,15 +991,17 @@ void WindowTest::boxShowsTextWhole_data()
     same("letters beyond ASCII", QStringLiteral("\u00e9\u20ac\u4e2d"));
     same("emoji", QStringLiteral("1\U0001f600"));
     row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"),
-        boxText(QStringLiteral("1\u24002")), QStringLiteral("1 null 2"));
-    row("NUL alone", QString(nul), boxText(QStringLiteral("\u2400")), QStringLiteral(" null "));
+        boxText(QStringLiteral("1\u2039NUL\u203a2")), QStringLiteral("1 null 2"));
+    row("NUL alone", QString(nul), boxText(QStringLiteral("\u2039NUL\u203a")),
+        QStringLiteral(" null "));
     row("tab, line feed, return, escape", QStringLiteral("\t\n\r\x1b"),
-        boxText(QStringLiteral("\u2409\u240a\u240d\u241b")),
+        boxText(QStringLiteral("\u2039HT\u203a\u2039LF\u203a\u2039CR\u203a\u2039ESC\u203a")),
         QStringLiteral(" tab  line feed  carriage return  escape "));
-    row("unit separator, DEL", QStringLiteral("\x1f\x7f"), boxText(QStringLiteral("\u241f\u2421")),
+    row("unit separator, DEL", QStringLiteral("\x1f\x7f"),
+        boxText(QStringLiteral("\u2039US\u203a\u2039DEL\u203a")),
         QStringLiteral(" unit separator  delete "));
     row("NEL, line and paragraph separators", QStringLiteral("1\u0085\u2028\u2029"),
-        boxText(QStringLiteral("1\u2424\u2424\u2424")),
+        boxText(QStringLiteral("1\u2039NEL\u203a\u2039LS\u203a\u2039PS\u203a")),
         QStringLiteral("1 next line  line separator  paragraph separator "));
     row("C1 controls", QStringLiteral("\u0080\u0081\u009b\u009f"),
         boxText(QStringLiteral("\u2039PAD\u203a\u2039HOP\u203a\u2039CSI\u203a\u2039APC\u203a")),
@@ -1082,10 +1084,10 @@ void WindowTest::boxDrawsTextInPlace_data()
     row("PDI, then RLO", QStringLiteral("\u2069\u202e12"),
         QStringLiteral("\u2039PDI\u203a\u2039RLO\u203a12"));
     row("NUL", QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"),
-        QStringLiteral("1\u24002"));
-    row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u240a2"));
+        QStringLiteral("1\u2039NUL\u203a2"));
+    row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u2039LF\u203a2"));
     row("paragraph separator, RLM", QStringLiteral("\u2029\u200f5"),
-        QStringLiteral("\u2424\u2039RLM\u203a5"));
+        QStringLiteral("\u2039PS\u203a\u2039RLM\u203a5"));
     row("Hebrew", QStringLiteral("\u05d0\u05d11"), QStringLiteral("1\u05d1\u05d0"), true);
     row("Arabic digits around a minus", QStringLiteral("\u0661-\u0662"),
         QStringLiteral("\u0662-\u0661"), true);
@@ -1135,16 +1137,13 @@ bool drawsEach(const QFont &font, const QString &text, QString *missing)
     return missing->isEmpty();
 }
 
-// The symbols that stand for invisible characters are drawn as themselves, not as empty boxes,
-// in the font the box uses.
+// The stand-ins for invisible characters are drawn as themselves, not as empty boxes, in the font
+// the box uses: the quotes around the abbreviations and the letters, digits and signs in them.
 void WindowTest::boxDrawsSymbols()
 {
     const std::vector<SeenBox> seen = pressGo(QString(QChar(u'\0')));
     QCOMPARE(seen.size(), std::size_t(1));
-    QString symbols;
-    for (char16_t c = 0x2400; c <= 0x241f; ++c)
-        symbols += QChar(c);
-    symbols += QStringLiteral("\u2421\u2424\u2039\u203a");
+    const QString symbols = QStringLiteral("\u2039\u203aABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-");
     QString missing;
     QVERIFY2(drawsEach(seen.front().labelFont, symbols, &missing),
              qPrintable(seen.front().labelFont.family() + QStringLiteral(" lacks") + missing));
