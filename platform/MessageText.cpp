@@ -222,7 +222,12 @@ UserShown showUserText(const QString &text)
             ++i;
             u = QChar::surrogateToUcs4(text[start], text[i]);
         }
-        if (!appendStandIn(u, out.shown, out.spoken)) {
+        if (u == 0x2039 || u == 0x203a) {
+            // The stand-ins' own quotes, given literally, are stand-ins too, so that no text
+            // looks like another; a screen reader says them as they are.
+            out.shown += QChar(char16_t(0x2039)) + hex(u) + QChar(char16_t(0x203a));
+            out.spoken += QChar(char16_t(u));
+        } else if (!appendStandIn(u, out.shown, out.spoken)) {
             const QString same = text.mid(start, i - start + 1);
             out.shown += same;
             out.spoken += same;

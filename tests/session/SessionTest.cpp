@@ -311,6 +311,9 @@ void WindowSuite::pastedTextInBox_data()
 
     QTest::newRow("zero width space")
         << QStringLiteral("1\u200b2") << invalidMessage(QStringLiteral("1\u2039ZWSP\u203a2"));
+    QTest::newRow("a stand-in written out")
+        << QStringLiteral("1\u2039ZWSP\u203a2")
+        << invalidMessage(QStringLiteral("1\u2039U+2039\u203aZWSP\u2039U+203A\u203a2"));
     QTest::newRow("right-to-left override")
         << QStringLiteral("\u202e27") << invalidMessage(QStringLiteral("\u2039RLO\u203a27"));
     QTest::newRow("C1 control") << QStringLiteral("1\u009b")

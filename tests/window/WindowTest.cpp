@@ -1032,6 +1032,12 @@ void WindowTest::boxShowsTextWhole_data()
     row("variation selectors", QStringLiteral("1\ufe0f\U000e0100"),
         boxText(QStringLiteral("1\u2039VS16\u203a\u2039VS17\u203a")),
         QStringLiteral("1 variation selector 16  variation selector 17 "));
+    // Written out, a stand-in looks unlike the character it stands for; a control picture is
+    // no stand-in.
+    row("stand-in written out", QStringLiteral("1\u2039ZWSP\u203a2"),
+        boxText(QStringLiteral("1\u2039U+2039\u203aZWSP\u2039U+203A\u203a2")),
+        QStringLiteral("1\u2039ZWSP\u203a2"));
+    same("control picture", QStringLiteral("1\u24092"));
     row("unnamed format characters", QStringLiteral("\u0600\U000e0041"),
         boxText(QStringLiteral("\u2039U+0600\u203a\u2039U+E0041\u203a")),
         QStringLiteral(" invisible character U+0600  invisible character U+E0041 "));
