@@ -100,8 +100,8 @@ bool saysConnectionLost(const QString &text)
 
 [[noreturn]] void giveUpLost(const std::string &program, const QString &text)
 {
-    giveUp(program, QStringLiteral("lost the connection to the display %1: %2")
-                        .arg(displayNamed(), text));
+    giveUp(program,
+           QStringLiteral("lost the connection to the display %1: %2").arg(displayNamed(), text));
 }
 
 // Hands a message to the handler that was there before, or writes it as Qt's own handler would.
