@@ -6,6 +6,7 @@
 namespace
 {
 
+constexpr char16_t kZeroWidthSpace = 0x200b;
 constexpr char16_t kLeftToRightMark = 0x200e;
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
@@ -215,7 +216,11 @@ UserShown showUserText(const QString &text)
 {
     UserShown out;
     out.shown.reserve(text.size());
+    // Where the last stand-in ended: a run of stand-ins may break between them, so that the box
+    // can wrap it on a narrow screen.
+    qsizetype standInEnd = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype shownBefore = out.shown.size();
         const qsizetype start = i;
         char32_t u = text[i].unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -232,7 +237,11 @@ UserShown showUserText(const QString &text)
             out.shown += same;
             out.spoken += same;
             out.reorders = out.reorders || reorders(u);
+            continue;
         }
+        if (standInEnd == shownBefore)
+            out.shown.insert(shownBefore, QChar(kZeroWidthSpace));
+        standInEnd = out.shown.size();
     }
     return out;
 }

@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 #include <utility>
 
@@ -47,6 +49,36 @@ QString invalidMessage(const QString &text)
 {
     return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
 }
+
+namespace
+{
+
+// Returns whether box lies on its screen and its label shows all of its text: laid out as the
+// label wraps it, no line is wider than the label and all lines fit in its height, give or take
+// the fraction of a pixel that the label's whole pixels round away.
+bool textWhole(const QMessageBox *box)
+{
+    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr || !box->screen()->geometry().contains(box->frameGeometry()))
+        return false;
+    const QRect room = label->contentsRect();
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    qreal height = 0;
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        fits = fits && line.naturalTextWidth() <= room.width() + 1;
+        height += line.height();
+    }
+    layout.endLayout();
+    return fits && height <= room.height() + 1;
+}
+
+} // namespace
 
 BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
 {
@@ -93,6 +125,7 @@ void BoxCloser::poll()
             if (box_.isNull())
                 return;
         }
+        seen_.back().textWhole = textWhole(box);
         shownFor_.start();
         pressReturn_();
     } else if (shownFor_.elapsed() > kWaitMs) {
@@ -141,6 +174,7 @@ void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY2(!box.fixedPitch, "the box's text is set in a monospace face");
+    QVERIFY2(box.textWhole, "the box does not show its text whole");
     QVERIFY2(!box.forced, "the box did not close on Return");
     QCOMPARE(box.clicked, QMessageBox::Ok);
 }
@@ -316,6 +350,12 @@ void WindowSuite::pastedTextInBox_data()
         << invalidMessage(QStringLiteral("1\u2039U+2039\u203aZWSP\u2039U+203A\u203a2"));
     QTest::newRow("right-to-left override")
         << QStringLiteral("\u202e27") << invalidMessage(QStringLiteral("\u2039RLO\u203a27"));
+    // The longest run of stand-ins that fits in the field: wrapped between them where the screen
+    // is narrow.
+    QTest::newRow("nine zero width spaces")
+        << QString(9, QChar(u'\u200b'))
+        << invalidMessage(
+               QStringList(9, QStringLiteral("\u2039ZWSP\u203a")).join(QChar(u'\u200b')));
     QTest::newRow("C1 control") << QStringLiteral("1\u009b")
                                 << invalidMessage(QStringLiteral("1\u2039CSI\u203a"));
     QTest::newRow("Hebrew") << QStringLiteral("\u05d0-1")
@@ -333,6 +373,7 @@ void WindowSuite::pastedTextInBox()
     WAIT_COMPARE(edit_->text(), pasted);
     QVERIFY(pressGo());
     WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    QVERIFY2(boxes_->seen().front().textWhole, "the box does not show its text whole");
     QCOMPARE(boxes_->seen().front().text, box);
     QVERIFY2(!boxes_->seen().front().forced, "the box did not close on Return");
     QCOMPARE(edit_->text(), pasted);

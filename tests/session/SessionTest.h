@@ -79,6 +79,8 @@ struct SeenBox {
     bool forced = false;
     // Whether the box's text is set in a face of fixed pitch.
     bool fixedPitch = false;
+    // Whether the open box lay on its screen with its text whole in its label, no line cut.
+    bool textWhole = false;
     // The images the box and its OK button draw; equal keys are the same images.
     qint64 iconImage = 0;
     qint64 okImage = 0;
