@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <bit>
 #include <optional>
@@ -60,6 +61,13 @@ QKeySequence untypedBinding(QKeySequence::StandardKey key)
 
 } // namespace
 
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    flash_.setSingleShot(true);
+    flash_.setInterval(200);
+    connect(&flash_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
 bool TEdit::fits(const QString &inserted, bool replacesSelection) const
 {
     const qsizetype kept = text().size() - (replacesSelection ? selectedText().size() : 0);
@@ -69,7 +77,20 @@ bool TEdit::fits(const QString &inserted, bool replacesSelection) const
 void TEdit::refuse()
 {
     QApplication::beep();
+    flash_.start();
+    update();
     emit insertRefused();
+}
+
+void TEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!flash_.isActive())
+        return;
+    QPainter painter(this);
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlpha(128);
+    painter.fillRect(rect(), highlight);
 }
 
 void TEdit::pasteWhole()

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,16 +322,29 @@ void WindowSuite::pasteWhole()
     auto *edit = qobject_cast<TEdit *>(edit_);
     QVERIFY(edit != nullptr);
     QSignalSpy refusals(edit, &TEdit::insertRefused);
+    // The field's colour by its right edge, away from text and cursor: a refusal shows there,
+    // bell or none, and goes again.
+    const auto look = [edit] {
+        const QImage image = edit->grab().toImage();
+        return image.pixelColor(QPoint(edit->width() - 5, edit->height() / 2) *
+                                image.devicePixelRatio());
+    };
+    QColor atRefusal;
+    connect(edit, &TEdit::insertRefused, edit, [&] { atRefusal = look(); });
     QVERIFY(ownClipboard(pasted));
     if (!typed.isEmpty()) {
         QVERIFY(input(QStringLiteral("type ") + typed));
         WAIT_COMPARE(edit_->text(), typed);
     }
+    const QColor plain = look();
     QVERIFY(input(QStringLiteral("key shift+Insert")));
-    if (field == typed)
+    if (field == typed) {
         WAIT_COMPARE(refusals.count(), 1);
-    else
+        QVERIFY2(atRefusal != plain, "the refusal does not show on the field");
+        WAIT_COMPARE(look(), plain);
+    } else {
         WAIT_COMPARE(edit_->text(), field);
+    }
     // A key typed after the paste shows that it was handled.
     QVERIFY(input(QStringLiteral("key BackSpace")));
     WAIT_COMPARE(edit_->text(), field.chopped(field.isEmpty() ? 0 : 1));
