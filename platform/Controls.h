@@ -20,10 +20,10 @@ class TButton : public QPushButton
 // A single-line edit that takes text which arrives whole or not at all: a paste (keys, context
 // menu, middle button) or a drop that would not fit in maxLength() is refused with a beep and a
 // short flash of the field in the highlight colour, the field unchanged, where the line edit would
-// cut it. The flash shows the refusal where no bell sounds (Qt has none on Wayland). Typing is the line edit's own. Its context
-// menu names only keys that reach the field in a window whose key preview filters typing: for
-// each action the binding with the fewest modifiers among those that type nothing (Shift+Ins to
-// paste), on every Qt version.
+// cut it; the flash shows the refusal where no bell sounds (Qt has none on Wayland). Typing is the
+// line edit's own. Its context menu names only keys that reach the field in a window whose key
+// preview filters typing: for each action the binding with the fewest modifiers among those that
+// type nothing (Shift+Ins to paste), on every Qt version.
 class TEdit : public QLineEdit
 {
     Q_OBJECT

@@ -3,12 +3,13 @@
 # private session bus (tests/session-bus.sh).
 #   wayland-session.sh [--screen WxH] [--scale N] [--xwayland] [--keyboard] -- CMD...
 # CMD runs as the caller with WAYLAND_DISPLAY, SWAYSOCK and DBUS_SESSION_BUS_ADDRESS set (and
-# DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as
-# root, so under root it runs as nobody; its clients need not. Windows float at their own size on
-# one output of WxH (1920x1080 unless given) and scale N. With --keyboard, one virtual keyboard
-# stays on the seat for the whole session: a client then keeps its keyboard while wtype calls come
-# and go, each with a keyboard of its own, and loses no key when one leaves. Everything started is ended whatever
-# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+# DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as root,
+# so under root it runs as nobody; its clients need not. Windows float at their own size on one
+# output of WxH (1920x1080 unless given) and scale N. With --keyboard, one virtual keyboard stays on
+# the seat for the whole session: a client then keeps its keyboard while wtype calls come and go,
+# each with a keyboard of its own, and loses no key when one leaves. Everything started is ended
+# whatever happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME
+# config.
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
 . "$tests/end-processes.sh"

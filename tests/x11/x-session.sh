@@ -3,9 +3,9 @@
 # unless --no-window-manager, and its own D-Bus session bus (none at all with --no-bus).
 #   x-session.sh [--screen WxH] [--no-window-manager] [--no-bus] -- CMD...
 # CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, X_SESSION_SERVER_PID naming
-# the server's process, and no Wayland display; the server, the window manager and the bus are ended whatever happens, and the script exits with
-# CMD's status (77 when --no-bus cannot rule out an autolaunched bus). Needs no terminal, no
-# stdin, no HOME config.
+# the server's process, and no Wayland display; the server, the window manager and the bus are ended
+# whatever happens, and the script exits with CMD's status (77 when --no-bus cannot rule out an
+# autolaunched bus). Needs no terminal, no stdin, no HOME config.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
