@@ -26,11 +26,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # dpkg-shlibdeps finds the shared libraries. libqt6gui6 only recommends qt6-qpa-plugins, which
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
+# Qt's own face, "Sans Serif", for the error box and the menus, is DejaVu Sans: with the
+# Liberation fonts alone fontconfig gives Liberation Mono.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-qpa-plugins")
-# Symbola draws the symbols the error box shows for control characters. On a Wayland desktop the
-# window is native with Qt's Wayland plugin, and goes through Xwayland without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation, qt6-qpa-plugins")
+# On a Wayland desktop the window is native with Qt's Wayland plugin, and goes through Xwayland
+# without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # On Windows: a zip of the program's folder, and an installer (see windows/Installer.cmake) with a
 # Start-menu shortcut and an entry in Add/Remove Programs; /S runs the installer and the

@@ -7,14 +7,37 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
+
+namespace
+{
+
+// Qt sizes a box by its label's smallest width, at least half the screen's (500 px at most), the
+// icon and margins included; once a long text wraps, that leaves the label a narrow column: at
+// 320x240 a box too tall for the screen with Qt 6.8. The label gets that room itself, as much of
+// it as the text needs unwrapped, and never less than its longest word.
+void widenLabel(QLabel &label)
+{
+    const QScreen *screen = label.screen();
+    if (screen == nullptr)
+        return;
+    const int room = std::min(screen->availableGeometry().width() / 2, 500);
+    const int unwrapped = label.fontMetrics().horizontalAdvance(label.text());
+    label.setWordWrap(true);
+    const int longestWord = label.minimumSizeHint().width();
+    label.setMinimumWidth(std::max(longestWord, std::min(room, unwrapped)));
+}
+
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(beforeStart(argc, argv), argv), title_(titleFromPath(applicationFilePath()))
@@ -57,6 +80,8 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
     if (text.spoken != text.shown)
         if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             label->setAccessibleName(text.spoken);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        widenLabel(*label);
     execModal(box);
 }
 

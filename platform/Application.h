@@ -20,7 +20,8 @@ class TApplication : public QApplication
   public:
     // Starts the toolkit. With no platform chosen (QT_QPA_PLATFORM, -platform) and no display to
     // reach through DISPLAY or WAYLAND_DISPLAY (X11 and Wayland systems), says so in one line on
-    // stderr and exits with status 1.
+    // stderr and exits with status 1; a display lost later ends the program in the same way, on
+    // any platform.
     TApplication(int &argc, char **argv);
 
     // Returns the running TApplication, or nullptr when the application object is another kind.

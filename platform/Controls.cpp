@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -31,25 +33,40 @@ void TButton::keyPressEvent(QKeyEvent *event)
 namespace
 {
 
-// Returns the first of key's bindings held with a modifier that types no character, and so
-// passes a key preview untouched; an empty sequence when there is none. A key of its own, such as
-// the Undo key of some keyboards that Qt 6.11 binds, would only name the action again.
+// Returns the plainest of key's bindings held with a modifier that types no character, and so
+// passes a key preview untouched: the one with the fewest modifiers, the first of those in Qt's
+// order; an empty sequence when there is none. Qt 6.8 lists Ctrl+Shift+Ins before Shift+Ins for
+// Paste. A key of its own, such as the Undo key of some keyboards that Qt 6.11 binds, would only
+// name the action again.
 QKeySequence untypedBinding(QKeySequence::StandardKey key)
 {
+    QKeySequence plainest;
+    int fewest = 0;
     for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
         if (binding.count() != 1)
             continue;
         const QKeyCombination combination = binding[0];
-        if (combination.keyboardModifiers() == Qt::NoModifier)
+        const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        if (modifiers == Qt::NoModifier)
             continue;
-        const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-        if (!typedCharacter(press))
-            return binding;
+        const QKeyEvent press(QEvent::KeyPress, combination.key(), modifiers);
+        const int count = std::popcount(uint(modifiers.toInt()));
+        if (!typedCharacter(press) && (plainest.isEmpty() || count < fewest)) {
+            plainest = binding;
+            fewest = count;
+        }
     }
-    return {};
+    return plainest;
 }
 
 } // namespace
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    flash_.setSingleShot(true);
+    flash_.setInterval(200);
+    connect(&flash_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
 
 bool TEdit::fits(const QString &inserted, bool replacesSelection) const
 {
@@ -60,7 +77,20 @@ bool TEdit::fits(const QString &inserted, bool replacesSelection) const
 void TEdit::refuse()
 {
     QApplication::beep();
+    flash_.start();
+    update();
     emit insertRefused();
+}
+
+void TEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!flash_.isActive())
+        return;
+    QPainter painter(this);
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlpha(128);
+    painter.fillRect(rect(), highlight);
 }
 
 void TEdit::pasteWhole()

@@ -89,11 +89,19 @@ QString displayNamed()
         .arg(displayVariable("DISPLAY"), displayVariable("WAYLAND_DISPLAY"));
 }
 
-// What Qt's Wayland platform says as it ends the process at once, its connection gone.
+// What Qt's X and Wayland platforms say as they end the process, the connection gone: the X one
+// with status 1, the Wayland one with 1 (Qt 6.4) or 255 (Qt 6.8).
 bool saysConnectionLost(const QString &text)
 {
-    return text.startsWith(QLatin1String("The Wayland connection broke")) ||
+    return text.startsWith(QLatin1String("The X11 connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection broke")) ||
            text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
+[[noreturn]] void giveUpLost(const std::string &program, const QString &text)
+{
+    giveUp(program,
+           QStringLiteral("lost the connection to the display %1: %2").arg(displayNamed(), text));
 }
 
 // Hands a message to the handler that was there before, or writes it as Qt's own handler would.
@@ -125,8 +133,7 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
     if (type != QtFatalMsg) {
         // A display that takes the connection and drops it: the toolkit exits right after this.
         if (saysConnectionLost(m.text))
-            giveUp(s.program, QStringLiteral("lost the connection to the display %1: %2")
-                                  .arg(displayNamed(), m.text));
+            giveUpLost(s.program, m.text);
         s.held.push_back(std::move(m));
         return;
     }
@@ -142,6 +149,21 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
         passOn(s.previous, h);
     s.held.clear();
     passOn(s.previous, m);
+}
+
+// Once the toolkit has started, every message passes on as it comes, but the last one before the
+// toolkit ends the process for a lost display, which ends it here: status 1 and one line, on
+// every platform and Qt version, as at start-up.
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    StartMessages &s = startMessages();
+    if (saysConnectionLost(text))
+        giveUpLost(s.program, text);
+    if (s.previous != nullptr)
+        s.previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
 // Whether the Wayland display named by a relative WAYLAND_DISPLAY cannot be found: it lies in
@@ -173,13 +195,13 @@ void onExitWhileHolding()
 
 void holdStartMessages(int argc, char **argv)
 {
-    if (platformChosen(argc, argv))
-        return;
     StartMessages &s = startMessages();
     std::lock_guard lock(s.mutex);
     const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     const char *slash = std::strrchr(program, '/');
     s.program = slash != nullptr ? slash + 1 : program;
+    if (platformChosen(argc, argv))
+        return;
     if (qEnvironmentVariableIsEmpty("DISPLAY") && waylandRuntimeDirMissing())
         giveUp(s.program, QStringLiteral("cannot connect to the display %1: XDG_RUNTIME_DIR is not "
                                          "set to an absolute path")
@@ -193,20 +215,23 @@ void holdStartMessages(int argc, char **argv)
 void releaseStartMessages()
 {
     StartMessages &s = startMessages();
+    bool holding = false;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.holding)
-            return;
+        holding = s.holding;
     }
     // A Wayland display may take the connection and then drop it: one round trip tells, while the
     // messages are still held.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (holding && QGuiApplication::platformName() == QLatin1String("wayland"))
         QGuiApplication::sync();
     std::vector<HeldMessage> held;
     {
         std::lock_guard lock(s.mutex);
+        if (s.holding)
+            qInstallMessageHandler(watchForLostDisplay);
+        else
+            s.previous = qInstallMessageHandler(watchForLostDisplay);
         s.holding = false;
-        qInstallMessageHandler(s.previous);
         held.swap(s.held);
     }
     for (const HeldMessage &m : held)

@@ -7,6 +7,8 @@
 // status 1 instead of the toolkit's own lines and abort. Elsewhere does nothing.
 void holdStartMessages(int argc, char **argv);
 
-// The toolkit has started: once a Wayland display has answered a round trip, passes on what was
-// held, in order, and every later message as it comes.
+// The toolkit has started, on any platform: once a Wayland display has answered a round trip,
+// passes on what was held, in order, and every later message as it comes, except that an X or
+// Wayland display lost from then on ends the process with status 1 and one line on stderr
+// naming the display, where the toolkit would exit with a status of its own.
 void releaseStartMessages();

@@ -1,12 +1,12 @@
 #include "platform/MessageText.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 namespace
 {
 
+constexpr char16_t kZeroWidthSpace = 0x200b;
 constexpr char16_t kLeftToRightMark = 0x200e;
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
@@ -17,48 +17,51 @@ struct Named {
     const char *words;
 };
 
-constexpr std::array<const char *, 32> kC0Words{
-    "null",
-    "start of heading",
-    "start of text",
-    "end of text",
-    "end of transmission",
-    "enquiry",
-    "acknowledge",
-    "bell",
-    "backspace",
-    "tab",
-    "line feed",
-    "vertical tab",
-    "form feed",
-    "carriage return",
-    "shift out",
-    "shift in",
-    "data link escape",
-    "device control one",
-    "device control two",
-    "device control three",
-    "device control four",
-    "negative acknowledge",
-    "synchronous idle",
-    "end of transmission block",
-    "cancel",
-    "end of medium",
-    "substitute",
-    "escape",
-    "file separator",
-    "group separator",
-    "record separator",
-    "unit separator",
+// The C0 controls, by code.
+constexpr Named kC0[] = {
+    {0x00, "NUL", "null"},
+    {0x01, "SOH", "start of heading"},
+    {0x02, "STX", "start of text"},
+    {0x03, "ETX", "end of text"},
+    {0x04, "EOT", "end of transmission"},
+    {0x05, "ENQ", "enquiry"},
+    {0x06, "ACK", "acknowledge"},
+    {0x07, "BEL", "bell"},
+    {0x08, "BS", "backspace"},
+    {0x09, "HT", "tab"},
+    {0x0a, "LF", "line feed"},
+    {0x0b, "VT", "vertical tab"},
+    {0x0c, "FF", "form feed"},
+    {0x0d, "CR", "carriage return"},
+    {0x0e, "SO", "shift out"},
+    {0x0f, "SI", "shift in"},
+    {0x10, "DLE", "data link escape"},
+    {0x11, "DC1", "device control one"},
+    {0x12, "DC2", "device control two"},
+    {0x13, "DC3", "device control three"},
+    {0x14, "DC4", "device control four"},
+    {0x15, "NAK", "negative acknowledge"},
+    {0x16, "SYN", "synchronous idle"},
+    {0x17, "ETB", "end of transmission block"},
+    {0x18, "CAN", "cancel"},
+    {0x19, "EM", "end of medium"},
+    {0x1a, "SUB", "substitute"},
+    {0x1b, "ESC", "escape"},
+    {0x1c, "FS", "file separator"},
+    {0x1d, "GS", "group separator"},
+    {0x1e, "RS", "record separator"},
+    {0x1f, "US", "unit separator"},
 };
 
-// Characters shown by their abbreviation, sorted by code. NEL is a line break, shown as ␤.
+// The other characters with an abbreviation of their own, sorted by code.
 constexpr Named kNamed[] = {
+    {0x7f, "DEL", "delete"},
     {0x80, "PAD", "padding character"},
     {0x81, "HOP", "high octet preset"},
     {0x82, "BPH", "break permitted here"},
     {0x83, "NBH", "no break here"},
     {0x84, "IND", "index"},
+    {0x85, "NEL", "next line"},
     {0x86, "SSA", "start of selected area"},
     {0x87, "ESA", "end of selected area"},
     {0x88, "HTS", "character tabulation set"},
@@ -94,6 +97,8 @@ constexpr Named kNamed[] = {
     {0x200d, "ZWJ", "zero width joiner"},
     {0x200e, "LRM", "left-to-right mark"},
     {0x200f, "RLM", "right-to-left mark"},
+    {0x2028, "LS", "line separator"},
+    {0x2029, "PS", "paragraph separator"},
     {0x202a, "LRE", "left-to-right embedding"},
     {0x202b, "RLE", "right-to-left embedding"},
     {0x202c, "PDF", "pop directional formatting"},
@@ -124,6 +129,16 @@ constexpr Named kNamed[] = {
 
 static_assert(std::is_sorted(std::begin(kNamed), std::end(kNamed),
                              [](const Named &a, const Named &b) { return a.code < b.code; }));
+
+// Returns u's entry in kC0 or kNamed, or nullptr when it has none.
+const Named *namedEntry(char32_t u)
+{
+    if (u < 0x20)
+        return &kC0[u];
+    const auto *at = std::lower_bound(std::begin(kNamed), std::end(kNamed), u,
+                                      [](const Named &n, char32_t c) { return n.code < c; });
+    return at != std::end(kNamed) && at->code == u ? at : nullptr;
+}
 
 // Characters drawn as nothing that are no format characters: fillers, selectors, and the code
 // points kept for future invisible characters.
@@ -165,32 +180,15 @@ bool appendStandIn(char32_t u, QString &shown, QString &spoken)
     const auto say = [&spoken](const QString &words) {
         spoken += QLatin1Char(' ') + words + QLatin1Char(' ');
     };
-    if (u < 0x20) {
-        shown += QChar(char16_t(0x2400 + u)); // ␀ … ␟
-        say(QLatin1String(kC0Words[u]));
-        return true;
-    }
-    if (u == 0x7f) {
-        shown += QChar(char16_t(0x2421)); // ␡
-        say(QStringLiteral("delete"));
-        return true;
-    }
-    if (u == 0x85 || u == 0x2028 || u == 0x2029) {
-        shown += QChar(char16_t(0x2424)); // ␤: a line break would split the message
-        say(QLatin1String(u == 0x85     ? "next line"
-                          : u == 0x2028 ? "line separator"
-                                        : "paragraph separator"));
-        return true;
-    }
-    const bool control = u >= 0x80 && u <= 0x9f;
+    // Controls and line breaks by abbreviation too: their control pictures (U+2400...) are drawn
+    // too small to read at the window's font size, and a line break would split the message.
+    const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
     if (!control && QChar::category(u) != QChar::Other_Format && !defaultIgnorable(u))
         return false;
 
     QString abbreviation;
     QString words;
-    const auto *named = std::lower_bound(std::begin(kNamed), std::end(kNamed), u,
-                                         [](const Named &n, char32_t c) { return n.code < c; });
-    if (named != std::end(kNamed) && named->code == u) {
+    if (const Named *named = namedEntry(u)) {
         abbreviation = QLatin1String(named->abbreviation);
         words = QLatin1String(named->words);
     } else if (u >= 0xfe00 && u <= 0xfe0f) {
@@ -218,19 +216,32 @@ UserShown showUserText(const QString &text)
 {
     UserShown out;
     out.shown.reserve(text.size());
+    // Where the last stand-in ended: a run of stand-ins may break between them, so that the box
+    // can wrap it on a narrow screen.
+    qsizetype standInEnd = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype shownBefore = out.shown.size();
         const qsizetype start = i;
         char32_t u = text[i].unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
             u = QChar::surrogateToUcs4(text[start], text[i]);
         }
-        if (!appendStandIn(u, out.shown, out.spoken)) {
+        if (u == 0x2039 || u == 0x203a) {
+            // The stand-ins' own quotes, given literally, are stand-ins too, so that no text
+            // looks like another; a screen reader says them as they are.
+            out.shown += QChar(char16_t(0x2039)) + hex(u) + QChar(char16_t(0x203a));
+            out.spoken += QChar(char16_t(u));
+        } else if (!appendStandIn(u, out.shown, out.spoken)) {
             const QString same = text.mid(start, i - start + 1);
             out.shown += same;
             out.spoken += same;
             out.reorders = out.reorders || reorders(u);
+            continue;
         }
+        if (standInEnd == shownBefore)
+            out.shown.insert(shownBefore, QChar(kZeroWidthSpace));
+        standInEnd = out.shown.size();
     }
     return out;
 }

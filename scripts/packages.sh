@@ -31,10 +31,9 @@ install_missing() {
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
                 libgl-dev libx11-dev libxcb1-dev)
 
-# What the program needs to run: Arial and Courier New map to their metric twins; Symbola draws
-# the symbols that stand for control characters in the error box; on Wayland it runs natively
-# with qt6-wayland.
-RUN_PACKAGES=(fonts-liberation fonts-symbola qt6-qpa-plugins qt6-wayland)
+# What the program needs to run: Arial and Courier New map to their metric twins; DejaVu Sans is
+# Qt's sans face for the error box and the menus; on Wayland it runs natively with qt6-wayland.
+RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins qt6-wayland)
 
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus; a headless Wayland compositor with a virtual keyboard,

@@ -2,7 +2,7 @@
 # check_tree.sh PREFIX ID SIZE...: checks the desktop files installed under PREFIX. The desktop
 # entry starts a program installed in PREFIX/bin and names the themed icon ID, which is there as
 # SVG and as a PNG of each SIZE that really has that size; AppStream finds the metainfo and its
-# desktop entry consistent.
+# desktop entry consistent. The documents that the manual page's SEE ALSO names are installed.
 set -uo pipefail
 prefix=$1 id=$2
 shift 2
@@ -29,6 +29,18 @@ for size in "$@"; do
     read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
     [ "${width}x${height}" = "${size}x${size}" ] || fail "$png is ${width}x${height}"
 done
+
+manual=$prefix/share/man/man1/$program.1.gz
+if [ -f "$manual" ]; then
+    named=$(gzip -dc "$manual" | sed -n '/^\.SH SEE ALSO/,/^\.SH/p' |
+        grep -o '/usr/share/doc/[^ ]*')
+    [ -n "$named" ] || fail "the manual page's SEE ALSO names no document"
+    for doc in $named; do
+        [ -f "$prefix/${doc#/usr/}" ] || fail "the manual page names $doc, which is not installed"
+    done
+else
+    fail "no manual page $manual"
+fi
 
 "$(dirname "$0")/appstream_check.sh" validate-tree "$prefix" || fail "appstreamcli rejects the tree"
 exit $failed

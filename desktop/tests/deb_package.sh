@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # deb_package.sh CPACK_CONFIG DIR ID SIZE...: makes the .deb in an emptied DIR as DIR/package.deb,
-# checks that it depends on the Qt widget library, the X platform plugin and the fonts, that it
-# recommends the Wayland platform plugin and Symbola, and that apt can install it here, and unpacks it into
-# DIR/root for check_tree.sh and the start-up test.
+# checks that it depends on the Qt widget library, the X platform plugin and the fonts (DejaVu and
+# Liberation), that it recommends the Wayland platform plugin, and that apt can install it here,
+# and unpacks it into DIR/root for check_tree.sh and the start-up test.
 set -uo pipefail
 config=$1 dir=$2
 shift 2
@@ -24,12 +24,12 @@ mv "${debs[0]}" "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-liberation; do
+for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-dejavu-core fonts-liberation; do
     grep -Eq "(^|, )$pkg( |,|$)" <<<"$depends" || fail "Depends lacks $pkg"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-for package in qt6-wayland fonts-symbola; do
+for package in qt6-wayland; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package"
 done
 

@@ -5,11 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 #include <utility>
 
@@ -44,6 +51,36 @@ QString invalidMessage(const QString &text)
     return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
 }
 
+namespace
+{
+
+// Returns whether box lies on its screen and its label shows all of its text: laid out as the
+// label wraps it, no line is wider than the label and all lines fit in its height, give or take
+// the fraction of a pixel that the label's whole pixels round away.
+bool textWhole(const QMessageBox *box)
+{
+    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr || !box->screen()->geometry().contains(box->frameGeometry()))
+        return false;
+    const QRect room = label->contentsRect();
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    qreal height = 0;
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        fits = fits && line.naturalTextWidth() <= room.width() + 1;
+        height += line.height();
+    }
+    layout.endLayout();
+    return fits && height <= room.height() + 1;
+}
+
+} // namespace
+
 BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
 {
     timer_.setInterval(50);
@@ -68,6 +105,8 @@ void BoxCloser::poll()
         s.icon = box->icon();
         for (QAbstractButton *b : box->buttons())
             s.buttons << box->standardButton(b);
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            s.fixedPitch = QFontInfo(label->font()).fixedPitch();
         s.iconImage = box->iconPixmap().cacheKey();
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
@@ -87,6 +126,7 @@ void BoxCloser::poll()
             if (box_.isNull())
                 return;
         }
+        seen_.back().textWhole = textWhole(box);
         shownFor_.start();
         pressReturn_();
     } else if (shownFor_.elapsed() > kWaitMs) {
@@ -134,6 +174,8 @@ void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
     QCOMPARE(box.title, TApplication::instance()->title());
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY2(!box.fixedPitch, "the box's text is set in a monospace face");
+    QVERIFY2(box.textWhole, "the box does not show its text whole");
     QVERIFY2(!box.forced, "the box did not close on Return");
     QCOMPARE(box.clicked, QMessageBox::Ok);
 }
@@ -280,16 +322,29 @@ void WindowSuite::pasteWhole()
     auto *edit = qobject_cast<TEdit *>(edit_);
     QVERIFY(edit != nullptr);
     QSignalSpy refusals(edit, &TEdit::insertRefused);
+    // The field's colour by its right edge, away from text and cursor: a refusal shows there,
+    // bell or none, and goes again.
+    const auto look = [edit] {
+        const QImage image = edit->grab().toImage();
+        return image.pixelColor(QPoint(edit->width() - 5, edit->height() / 2) *
+                                image.devicePixelRatio());
+    };
+    QColor atRefusal;
+    connect(edit, &TEdit::insertRefused, edit, [&] { atRefusal = look(); });
     QVERIFY(ownClipboard(pasted));
     if (!typed.isEmpty()) {
         QVERIFY(input(QStringLiteral("type ") + typed));
         WAIT_COMPARE(edit_->text(), typed);
     }
+    const QColor plain = look();
     QVERIFY(input(QStringLiteral("key shift+Insert")));
-    if (field == typed)
+    if (field == typed) {
         WAIT_COMPARE(refusals.count(), 1);
-    else
+        QVERIFY2(atRefusal != plain, "the refusal does not show on the field");
+        WAIT_COMPARE(look(), plain);
+    } else {
         WAIT_COMPARE(edit_->text(), field);
+    }
     // A key typed after the paste shows that it was handled.
     QVERIFY(input(QStringLiteral("key BackSpace")));
     WAIT_COMPARE(edit_->text(), field.chopped(field.isEmpty() ? 0 : 1));
@@ -304,8 +359,17 @@ void WindowSuite::pastedTextInBox_data()
 
     QTest::newRow("zero width space")
         << QStringLiteral("1\u200b2") << invalidMessage(QStringLiteral("1\u2039ZWSP\u203a2"));
+    QTest::newRow("a stand-in written out")
+        << QStringLiteral("1\u2039ZWSP\u203a2")
+        << invalidMessage(QStringLiteral("1\u2039U+2039\u203aZWSP\u2039U+203A\u203a2"));
     QTest::newRow("right-to-left override")
         << QStringLiteral("\u202e27") << invalidMessage(QStringLiteral("\u2039RLO\u203a27"));
+    // The longest run of stand-ins that fits in the field: wrapped between them where the screen
+    // is narrow.
+    QTest::newRow("nine zero width spaces")
+        << QString(9, QChar(u'\u200b'))
+        << invalidMessage(
+               QStringList(9, QStringLiteral("\u2039ZWSP\u203a")).join(QChar(u'\u200b')));
     QTest::newRow("C1 control") << QStringLiteral("1\u009b")
                                 << invalidMessage(QStringLiteral("1\u2039CSI\u203a"));
     QTest::newRow("Hebrew") << QStringLiteral("\u05d0-1")
@@ -323,9 +387,47 @@ void WindowSuite::pastedTextInBox()
     WAIT_COMPARE(edit_->text(), pasted);
     QVERIFY(pressGo());
     WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    QVERIFY2(boxes_->seen().front().textWhole, "the box does not show its text whole");
     QCOMPARE(boxes_->seen().front().text, box);
     QVERIFY2(!boxes_->seen().front().forced, "the box did not close on Return");
     QCOMPARE(edit_->text(), pasted);
+}
+
+void WindowSuite::contextMenuKeys_data()
+{
+    // An action of the field's context menu, and the key it names with the session's own key
+    // bindings: the plainest that the typing filter lets through, or none. The menu is set in a
+    // proportional face, as the window is.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+
+    const auto native = [](const char *key) {
+        return QKeySequence(QLatin1String(key)).toString(QKeySequence::NativeText);
+    };
+    QTest::newRow("Paste") << "Paste" << native("Shift+Ins");
+    QTest::newRow("Copy") << "Copy" << native("Ctrl+Ins");
+    QTest::newRow("Cut") << "Cut" << native("Shift+Del");
+    QTest::newRow("Undo") << "Undo" << QString();
+}
+
+void WindowSuite::contextMenuKeys()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            edit_->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(edit_, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    const bool fixedPitch = QFontInfo(menu->font()).fixedPitch();
+    QString shown = QStringLiteral("(no action)");
+    for (QAction *a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == action)
+            shown = a->text().section(QLatin1Char('\t'), 1);
+    menu->close();
+    QCOMPARE(shown, key);
+    QVERIFY2(!fixedPitch, "the menu is set in a monospace face");
 }
 
 void WindowSuite::closeRequestWhileErrorBox()

@@ -77,6 +77,10 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
+    // Whether the box's text is set in a face of fixed pitch.
+    bool fixedPitch = false;
+    // Whether the open box lay on its screen with its text whole in its label, no line cut.
+    bool textWhole = false;
     // The images the box and its OK button draw; equal keys are the same images.
     qint64 iconImage = 0;
     qint64 okImage = 0;
@@ -157,6 +161,8 @@ class WindowSuite : public QObject
     void pasteWhole();
     void pastedTextInBox_data();
     void pastedTextInBox();
+    void contextMenuKeys_data();
+    void contextMenuKeys();
     void closeRequestWhileErrorBox();
     void repeatedBoxesDrawTheSameImages();
 };

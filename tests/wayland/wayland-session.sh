@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command in a private Wayland session: a headless sway with its own runtime folder, and a
 # private session bus (tests/session-bus.sh).
-#   wayland-session.sh [--scale N] [--xwayland] [--keyboard] -- CMD...
+#   wayland-session.sh [--screen WxH] [--scale N] [--xwayland] [--keyboard] -- CMD...
 # CMD runs as the caller with WAYLAND_DISPLAY, SWAYSOCK and DBUS_SESSION_BUS_ADDRESS set (and
-# DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as
-# root, so under root it runs as nobody; its clients need not. Windows float at their own size on
-# one 1920x1080 output of scale N. With --keyboard, one virtual keyboard stays on the seat for the
-# whole session: a client then keeps its keyboard while wtype calls come and go, each with a
-# keyboard of its own, and loses no key when one leaves. Everything started is ended whatever
-# happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME config.
+# DISPLAY, sway's Xwayland, with --xwayland), none of the caller's own. sway refuses to run as root,
+# so under root it runs as nobody; its clients need not. Windows float at their own size on one
+# output of WxH (1920x1080 unless given) and scale N. With --keyboard, one virtual keyboard stays on
+# the seat for the whole session: a client then keeps its keyboard while wtype calls come and go,
+# each with a keyboard of its own, and loses no key when one leaves. Everything started is ended
+# whatever happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME
+# config.
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
 . "$tests/end-processes.sh"
@@ -16,13 +17,18 @@ tests=$(dirname "${BASH_SOURCE[0]}")/..
 . "$tests/utf8-locale.sh"
 
 usage() {
-    echo "usage: $0 [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2
+    echo "usage: $0 [--screen WxH] [--scale N] [--xwayland] [--keyboard] -- CMD..." >&2
     exit 2
 }
 
-scale=1 xwayland=disable keyboard=
+screen=1920x1080 scale=1 xwayland=disable keyboard=
 while [ $# -gt 0 ]; do
     case $1 in
+    --screen)
+        [ $# -ge 2 ] || usage
+        screen=$2
+        shift 2
+        ;;
     --scale)
         [ $# -ge 2 ] || usage
         scale=$2
@@ -45,6 +51,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || usage
 [[ $scale =~ ^[1-9]$ ]] || usage
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
 require_tools wayland-session sway:sway swaymsg:sway setpriv:util-linux
 [ "$xwayland" != enable ] || require_tools wayland-session Xwayland:xwayland xhost:x11-xserver-utils
@@ -90,7 +97,7 @@ cat >"$compositor/ready.sh" <<'EOF'
 printf '%s\n' "$WAYLAND_DISPLAY" "$SWAYSOCK" "${DISPLAY-}" >"$1.part" && mv "$1.part" "$1"
 EOF
 cat >"$compositor/config" <<EOF
-output HEADLESS-1 resolution 1920x1080 position 0 0 scale $scale
+output HEADLESS-1 resolution $screen position 0 0 scale $scale
 for_window [title=".*"] floating enable
 focus_follows_mouse no
 xwayland $xwayland

@@ -991,25 +991,29 @@ void WindowTest::boxShowsTextWhole_data()
     same("letters beyond ASCII", QStringLiteral("\u00e9\u20ac\u4e2d"));
     same("emoji", QStringLiteral("1\U0001f600"));
     row("NUL inside", QStringLiteral("1") + nul + QStringLiteral("2"),
-        boxText(QStringLiteral("1\u24002")), QStringLiteral("1 null 2"));
-    row("NUL alone", QString(nul), boxText(QStringLiteral("\u2400")), QStringLiteral(" null "));
+        boxText(QStringLiteral("1\u2039NUL\u203a2")), QStringLiteral("1 null 2"));
+    row("NUL alone", QString(nul), boxText(QStringLiteral("\u2039NUL\u203a")),
+        QStringLiteral(" null "));
     row("tab, line feed, return, escape", QStringLiteral("\t\n\r\x1b"),
-        boxText(QStringLiteral("\u2409\u240a\u240d\u241b")),
+        boxText(QStringLiteral("\u2039HT\u203a\u200b\u2039LF\u203a"
+                               "\u200b\u2039CR\u203a\u200b\u2039ESC\u203a")),
         QStringLiteral(" tab  line feed  carriage return  escape "));
-    row("unit separator, DEL", QStringLiteral("\x1f\x7f"), boxText(QStringLiteral("\u241f\u2421")),
+    row("unit separator, DEL", QStringLiteral("\x1f\x7f"),
+        boxText(QStringLiteral("\u2039US\u203a\u200b\u2039DEL\u203a")),
         QStringLiteral(" unit separator  delete "));
     row("NEL, line and paragraph separators", QStringLiteral("1\u0085\u2028\u2029"),
-        boxText(QStringLiteral("1\u2424\u2424\u2424")),
+        boxText(QStringLiteral("1\u2039NEL\u203a\u200b\u2039LS\u203a\u200b\u2039PS\u203a")),
         QStringLiteral("1 next line  line separator  paragraph separator "));
     row("C1 controls", QStringLiteral("\u0080\u0081\u009b\u009f"),
-        boxText(QStringLiteral("\u2039PAD\u203a\u2039HOP\u203a\u2039CSI\u203a\u2039APC\u203a")),
+        boxText(QStringLiteral("\u2039PAD\u203a\u200b\u2039HOP\u203a"
+                               "\u200b\u2039CSI\u203a\u200b\u2039APC\u203a")),
         QStringLiteral(" padding character  high octet preset  control sequence introducer "
                        " application program command "));
     row("zero width space", QStringLiteral("1\u200b2"),
         boxText(QStringLiteral("1\u2039ZWSP\u203a2")), QStringLiteral("1 zero width space 2"));
     row("joiners, word joiner, soft hyphen, BOM", QStringLiteral("\u200c\u200d\u2060\u00ad\ufeff"),
-        boxText(QStringLiteral("\u2039ZWNJ\u203a\u2039ZWJ\u203a\u2039WJ\u203a\u2039SHY\u203a"
-                               "\u2039BOM\u203a")),
+        boxText(QStringLiteral("\u2039ZWNJ\u203a\u200b\u2039ZWJ\u203a\u200b\u2039WJ\u203a"
+                               "\u200b\u2039SHY\u203a\u200b\u2039BOM\u203a")),
         QStringLiteral(" zero width non-joiner  zero width joiner  word joiner  soft hyphen "
                        " byte order mark "));
     row("RLO", QStringLiteral("\u202e27"), boxText(QStringLiteral("\u2039RLO\u203a27")),
@@ -1017,21 +1021,29 @@ void WindowTest::boxShowsTextWhole_data()
     row("RLM", QStringLiteral("\u200f9"), boxText(QStringLiteral("\u2039RLM\u203a9")),
         QStringLiteral(" right-to-left mark 9"));
     row("ALM, LRM", QStringLiteral("\u061c\u200e"),
-        boxText(QStringLiteral("\u2039ALM\u203a\u2039LRM\u203a")),
+        boxText(QStringLiteral("\u2039ALM\u203a\u200b\u2039LRM\u203a")),
         QStringLiteral(" Arabic letter mark  left-to-right mark "));
     row("embeddings and PDF", QStringLiteral("\u202a\u202b\u202c\u202d"),
-        boxText(QStringLiteral("\u2039LRE\u203a\u2039RLE\u203a\u2039PDF\u203a\u2039LRO\u203a")),
+        boxText(QStringLiteral("\u2039LRE\u203a\u200b\u2039RLE\u203a"
+                               "\u200b\u2039PDF\u203a\u200b\u2039LRO\u203a")),
         QStringLiteral(" left-to-right embedding  right-to-left embedding "
                        " pop directional formatting  left-to-right override "));
     row("isolates", QStringLiteral("\u2066\u2067\u2068\u2069"),
-        boxText(QStringLiteral("\u2039LRI\u203a\u2039RLI\u203a\u2039FSI\u203a\u2039PDI\u203a")),
+        boxText(QStringLiteral("\u2039LRI\u203a\u200b\u2039RLI\u203a"
+                               "\u200b\u2039FSI\u203a\u200b\u2039PDI\u203a")),
         QStringLiteral(" left-to-right isolate  right-to-left isolate  first strong isolate "
                        " pop directional isolate "));
     row("variation selectors", QStringLiteral("1\ufe0f\U000e0100"),
-        boxText(QStringLiteral("1\u2039VS16\u203a\u2039VS17\u203a")),
+        boxText(QStringLiteral("1\u2039VS16\u203a\u200b\u2039VS17\u203a")),
         QStringLiteral("1 variation selector 16  variation selector 17 "));
+    // Written out, a stand-in looks unlike the character it stands for; a control picture is
+    // no stand-in.
+    row("stand-in written out", QStringLiteral("1\u2039ZWSP\u203a2"),
+        boxText(QStringLiteral("1\u2039U+2039\u203aZWSP\u2039U+203A\u203a2")),
+        QStringLiteral("1\u2039ZWSP\u203a2"));
+    same("control picture", QStringLiteral("1\u24092"));
     row("unnamed format characters", QStringLiteral("\u0600\U000e0041"),
-        boxText(QStringLiteral("\u2039U+0600\u203a\u2039U+E0041\u203a")),
+        boxText(QStringLiteral("\u2039U+0600\u203a\u200b\u2039U+E0041\u203a")),
         QStringLiteral(" invisible character U+0600  invisible character U+E0041 "));
     // A screen reader hears no isolate marks.
     row("Hebrew", QStringLiteral("\u05d0\u05d11"), isolatedBoxText(QStringLiteral("\u05d0\u05d11")),
@@ -1080,12 +1092,12 @@ void WindowTest::boxDrawsTextInPlace_data()
     row("RLE", QStringLiteral("\u202b27"), QStringLiteral("\u2039RLE\u203a27"));
     row("RLI left open", QStringLiteral("\u2067ab"), QStringLiteral("\u2039RLI\u203aab"));
     row("PDI, then RLO", QStringLiteral("\u2069\u202e12"),
-        QStringLiteral("\u2039PDI\u203a\u2039RLO\u203a12"));
+        QStringLiteral("\u2039PDI\u203a\u200b\u2039RLO\u203a12"));
     row("NUL", QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"),
-        QStringLiteral("1\u24002"));
-    row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u240a2"));
+        QStringLiteral("1\u2039NUL\u203a2"));
+    row("line feed", QStringLiteral("1\n2"), QStringLiteral("1\u2039LF\u203a2"));
     row("paragraph separator, RLM", QStringLiteral("\u2029\u200f5"),
-        QStringLiteral("\u2424\u2039RLM\u203a5"));
+        QStringLiteral("\u2039PS\u203a\u200b\u2039RLM\u203a5"));
     row("Hebrew", QStringLiteral("\u05d0\u05d11"), QStringLiteral("1\u05d1\u05d0"), true);
     row("Arabic digits around a minus", QStringLiteral("\u0661-\u0662"),
         QStringLiteral("\u0662-\u0661"), true);
@@ -1135,16 +1147,13 @@ bool drawsEach(const QFont &font, const QString &text, QString *missing)
     return missing->isEmpty();
 }
 
-// The symbols that stand for invisible characters are drawn as themselves, not as empty boxes,
-// in the font the box uses.
+// The stand-ins for invisible characters are drawn as themselves, not as empty boxes, in the font
+// the box uses: the quotes around the abbreviations and the letters, digits and signs in them.
 void WindowTest::boxDrawsSymbols()
 {
     const std::vector<SeenBox> seen = pressGo(QString(QChar(u'\0')));
     QCOMPARE(seen.size(), std::size_t(1));
-    QString symbols;
-    for (char16_t c = 0x2400; c <= 0x241f; ++c)
-        symbols += QChar(c);
-    symbols += QStringLiteral("\u2421\u2424\u2039\u203a");
+    const QString symbols = QStringLiteral("\u2039\u203aABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-");
     QString missing;
     QVERIFY2(drawsEach(seen.front().labelFont, symbols, &missing),
              qPrintable(seen.front().labelFont.family() + QStringLiteral(" lacks") + missing));

@@ -2,10 +2,10 @@
 # Runs a command in a private X session: its own Xvfb on a free display, managed by openbox
 # unless --no-window-manager, and its own D-Bus session bus (none at all with --no-bus).
 #   x-session.sh [--screen WxH] [--no-window-manager] [--no-bus] -- CMD...
-# CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, and no Wayland display; the
-# server, the window manager and the bus are ended whatever happens, and the script exits with
-# CMD's status (77 when --no-bus cannot rule out an autolaunched bus). Needs no terminal, no
-# stdin, no HOME config.
+# CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, X_SESSION_SERVER_PID naming
+# the server's process, and no Wayland display; the server, the window manager and the bus are ended
+# whatever happens, and the script exits with CMD's status (77 when --no-bus cannot rule out an
+# autolaunched bus). Needs no terminal, no stdin, no HOME config.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
@@ -89,7 +89,7 @@ if ! [[ $display =~ ^[0-9]+$ ]]; then
     cat "$session/xvfb.log" >&2
     fail "Xvfb did not start"
 fi
-export DISPLAY=:$display
+export DISPLAY=:$display X_SESSION_SERVER_PID=$xvfb_pid
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 
 # The first synthetic key switches the core keyboard to the keymap of the XTEST device, and every

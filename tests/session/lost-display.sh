@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Starts the program in the session it runs in, opens the error box, and ends the display server
+# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), or sway where SWAYSOCK names one
+# (wayland-session.sh --keyboard). Expects the program to end with status 1 and one line on
+# stderr that names the lost display. What Qt says of wtype's keyboards is not the program's.
+#   lost-display.sh PROGRAM
+set -euo pipefail
+[ $# -eq 1 ] || {
+    echo "usage: $0 PROGRAM" >&2
+    exit 2
+}
+program=$1
+name=$(basename "$program")
+title='Integer cube root  tester'
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "${errors:-}" ] || { echo "the program's standard error:" >&2; cat "$errors" >&2; }
+    exit 1
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+
+errors=$(mktemp "${TMPDIR:-/tmp}/lost-display.XXXXXX")
+"$program" 2>"$errors" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$errors"' EXIT
+
+if [ -n "${SWAYSOCK:-}" ]; then
+    # The program's windows as sway has them, and whether one has the focus.
+    tree() {
+        swaymsg -t get_tree -r | jq -c --argjson pid "$pid" \
+            '.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con"))'
+    }
+    windows() { tree | jq -r '.id' | tr '\n' ' '; }
+    shown() { tree | jq -e --arg title "$title" 'select(.name == $title and .focused)' >/dev/null; }
+    # Xwayland loses keys that come right after a wtype call's keyboard has gone: one call.
+    open_box() { wtype -k minus -k Tab -k Return; }
+    end_display() { swaymsg exit >/dev/null 2>&1 || true; }
+else
+    [ -n "${X_SESSION_SERVER_PID:-}" ] || fail "neither SWAYSOCK nor X_SESSION_SERVER_PID is set"
+    windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' '; }
+    shown() { [ -n "$(windows)" ]; }
+    open_box() {
+        timeout 30 xdotool windowactivate --sync "$(windows | cut -d' ' -f1)" &&
+            xdotool type -- - && xdotool key Tab Return
+    }
+    end_display() { kill "$X_SESSION_SERVER_PID"; }
+fi
+
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program exited before the display went away"; }
+within 30 shown || { alive; fail "no window of the program appeared"; }
+# Keys that come before the program has the keyboard are lost, the first ones of a try. Any try
+# cut short that way leaves the field empty or holding the minus, the focus in it or on GO; from
+# each of those states a few more tries press GO on a lone minus.
+box_open() { alive && [ "$(wc -w <<<"$(windows)")" -ge 2 ]; }
+for try in 1 2 3 4; do
+    open_box || fail "could not type into the window"
+    ! within 3 box_open || break
+    [ "$try" -lt 4 ] || fail "no error box appeared"
+done
+
+end_display
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+within 10 exited || fail "the program still runs 10 s after its display went away"
+status=0
+wait "$pid" || status=$?
+trap 'rm -f "$errors"' EXIT
+said=$(grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$errors" || true)
+[ "$status" -eq 1 ] || fail "the program exited with status $status"
+[ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
+    fail "stderr is not the one line that names the lost display"
+echo "PASS: status 1, '$said'"
