@@ -48,6 +48,10 @@ qt_options=(
     -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    # No link time in the DLLs' PE headers and export tables: two builds give the same bytes.
+    -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
 )
 # Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
 # Direct2D as well.
@@ -126,7 +130,10 @@ build_qt() {
         { tail -40 "$qt_work/configure.log" >&2; return 1; }
     cmake --build "$qt_work/build" --parallel "$jobs" >"$qt_work/build.log" 2>&1 ||
         { grep -m5 -E '^FAILED:|error:' "$qt_work/build.log" >&2; return 1; }
-    DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 &&
+    DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 ||
+        return 1
+    # The options, for the Windows packages' NOTICE.txt: part of the corresponding source.
+    printf '%s\n' "$qt_version" "${qt_options[@]}" >"$qt_work/stage$qt_prefix/configure-options.txt" &&
         mv "$qt_work/stage$qt_prefix" "$qt_prefix" || return 1
     rm -rf "$qt_fetch" "$qt_work"
     trap - EXIT
