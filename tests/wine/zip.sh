@@ -48,7 +48,8 @@ done
 
 # The icon and the version information, as Explorer reads them from the executable.
 strings=$(strings -el "$dir/cuberoot-tester.exe")
-for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe; do
+for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe \
+    'Cube Root Tester' 'The cuberoot-tester developers'; do
     grep -qxF "$want" <<<"$strings" || fail "the executable has no '$want' resource string"
 done
 # The notice names every DLL shipped, its licence text, and Qt's source.
