@@ -11,7 +11,8 @@ failed=0
 rm -rf "$again"
 mkdir -p "$again/unpacked"
 zip=("$first"/*.zip)
-(cd "$again/unpacked" && cmake -E tar xf "${zip[0]}") || { echo "FAIL: unpacking the zip" >&2; exit 1; }
+(cd "$again/unpacked" && cmake -E tar xf "${zip[0]}") ||
+    { echo "FAIL: unpacking the zip" >&2; exit 1; }
 header=$(TZ=UTC0 date -u -d "@$epoch" '+%a %b %e %T %Y')
 while IFS= read -r -d '' file; do
     name=${file#"$again/unpacked/"}
