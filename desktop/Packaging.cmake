@@ -2,7 +2,7 @@
 # program. Included from the top-level CMakeLists.txt after every install rule.
 set(CPACK_PACKAGE_NAME cuberoot-tester)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Cube Root Tester developers")
+set(CPACK_PACKAGE_VENDOR "The cuberoot-tester developers")
 set(CPACK_PACKAGE_CONTACT "${CUBEROOT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tester for an integer cube root routine")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -45,7 +45,6 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
     set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
-    set(CPACK_PACKAGE_EXECUTABLES cuberoot-tester "Cube Root Tester")
     set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
     # SetDateSave off: the installer keeps no file times, which would be the build's.
     set(CPACK_NSIS_DEFINES "Unicode true
@@ -56,14 +55,11 @@ if(WIN32)
   VIAddVersionKey ProductName 'Cube Root Tester'
   VIAddVersionKey ProductVersion ${PROJECT_VERSION}
   VIAddVersionKey FileVersion ${PROJECT_VERSION}
-  VIAddVersionKey FileDescription 'Cube Root Tester ${PROJECT_VERSION} setup'
-  VIAddVersionKey CompanyName 'The cuberoot-tester developers'
+  VIAddVersionKey FileDescription 'Installs and uninstalls Cube Root Tester ${PROJECT_VERSION}'
+  VIAddVersionKey CompanyName '${CPACK_PACKAGE_VENDOR}'
   VIAddVersionKey LegalCopyright 'Copyright (c) 2026 The cuberoot-tester developers, MIT License'")
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
     set(CPACK_NSIS_PACKAGE_NAME "Cube Root Tester")
     set(CPACK_NSIS_DISPLAY_NAME "Cube Root Tester")
-    set(CPACK_NSIS_INSTALLED_ICON_NAME cuberoot-tester.exe)
     set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/desktop/windows/cuberoot-tester.ico)
     set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
     set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)

@@ -48,14 +48,15 @@ qt_options=(
     -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    # No link time in the DLLs' PE headers and export tables: two builds give the same bytes.
+    -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
 )
 # Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
 # Direct2D as well.
 dpkg --compare-versions "$qt_version" lt 6.8 || qt_options+=(-DFEATURE_direct2d=ON)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
-qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
-    sha256sum | cut -c1-12)
-qt_prefix=$cache/qt-${qt_version%%+*}-win64-$qt_key
 
 # Writes deb-src entries for the machine's own deb entries: one-line ones to $1, deb822 ones to $2.
 source_entries() {
@@ -121,16 +122,33 @@ build_qt() {
     trap 'rm -rf "$qt_fetch" "$qt_work"' EXIT
     fetch_qt_source "$qt_fetch" ||
         { echo "error: could not get the qt6-base source" >&2; return 1; }
-    cmake -S "$qt_fetch/qtbase" -B "$qt_work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$qt_work/configure.log" 2>&1 ||
-        { tail -40 "$qt_work/configure.log" >&2; return 1; }
-    cmake --build "$qt_work/build" --parallel "$jobs" >"$qt_work/build.log" 2>&1 ||
+    # rcc stores this as its files' time, and the compressed MIME database none: the time of
+    # the source's last Debian change, not of its fetching or building. The DLLs' assertion
+    # texts name the source and build folders, which are temporary, as qtbase and build.
+    local epoch map
+    epoch=$(dpkg-parsechangelog -l "$qt_fetch/qtbase/debian/changelog" -S Timestamp) || return 1
+    map="-ffile-prefix-map=$qt_fetch/qtbase=qtbase -ffile-prefix-map=$qt_work/build=build"
+    SOURCE_DATE_EPOCH=$epoch cmake -S "$qt_fetch/qtbase" -B "$qt_work/build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" \
+        -DCMAKE_C_FLAGS="$map" -DCMAKE_CXX_FLAGS="$map" \
+        >"$qt_work/configure.log" 2>&1 || { tail -40 "$qt_work/configure.log" >&2; return 1; }
+    SOURCE_DATE_EPOCH=$epoch cmake --build "$qt_work/build" --parallel "$jobs" \
+        >"$qt_work/build.log" 2>&1 ||
         { grep -m5 -E '^FAILED:|error:' "$qt_work/build.log" >&2; return 1; }
-    DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip >"$qt_work/install.log" 2>&1 &&
+    SOURCE_DATE_EPOCH=$epoch DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip \
+        >"$qt_work/install.log" 2>&1 || return 1
+    # The options, for the Windows packages' NOTICE.txt: part of the corresponding source.
+    printf '%s\n' "$qt_version" "${qt_options[@]}" \
+        >"$qt_work/stage$qt_prefix/configure-options.txt" &&
         mv "$qt_work/stage$qt_prefix" "$qt_prefix" || return 1
     rm -rf "$qt_fetch" "$qt_work"
     trap - EXIT
 }
+
+# The cache key: the Qt source, its options, the compiler, and how it is built.
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "$compiler" | cat - "$toolchain" |
+    cat - <(declare -f source_entries fetch_qt_source build_qt) | sha256sum | cut -c1-12)
+qt_prefix=$cache/qt-${qt_version%%+*}-win64-$qt_key
 
 # Another run building the same Qt waits for it instead of building it twice.
 exec 9>"$cache/qt.lock"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # deb_reproducible.sh SOURCE BUILD DEB WORK: builds the program a second time from a copy of
 # SOURCE in WORK (another folder, files of another time), with the compiler and build type of
-# the build folder BUILD, packs it, and checks that the .deb is DEB byte for byte. In a git
-# checkout the copy is of the same commit.
+# the build folder BUILD, under umask 077 and another time zone, packs it, and checks that the
+# .deb is DEB byte for byte. In a git checkout the copy is of the same commit.
 set -uo pipefail
 source=$1 build=$2 deb=$3 work=$4
 
@@ -23,13 +23,15 @@ fi
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 log=$work/build.log
-{
+(
+    umask 077
+    export TZ=Pacific/Kiritimati
     cmake -S "$copy" -B "$copy/build" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
         -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DCUBEROOT_BUILD_TESTS=OFF \
         -DCUBEROOT_BUILD_BENCH=OFF &&
         cmake --build "$copy/build" --target cuberoot-tester --parallel 4 &&
         (cd "$copy/build" && cpack -G DEB -B "$work/deb")
-} >"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: the second build" >&2; exit 1; }
+) >"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: the second build" >&2; exit 1; }
 second=("$work"/deb/*.deb)
 
 if cmp "$deb" "${second[0]}"; then

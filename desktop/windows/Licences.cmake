@@ -41,6 +41,16 @@ foreach(name IN ITEMS qt_source gcc_source mingw_source)
     endif()
 endforeach()
 string(REPLACE " " "=" qt_fetch "${qt_source}")
+# The options Qt for Windows was configured with, which scripts/windows.sh keeps beside it.
+get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+if(NOT EXISTS ${qt_prefix}/configure-options.txt)
+    message(FATAL_ERROR
+            "${qt_prefix} has no configure-options.txt: build Qt with scripts/windows.sh")
+endif()
+file(STRINGS ${qt_prefix}/configure-options.txt qt_options)
+list(POP_FRONT qt_options)
+string(REPLACE "-G;" "-G " qt_options "${qt_options}")
+list(JOIN qt_options "\n        " qt_options)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt.gen
                @ONLY)
 # The style plugin's file name is known at generation time.

@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Tests the Windows installer in the Wine prefix of the session that wine-session.sh made, silently
-# but for one question. For all users: the program in Program Files with its licences, a Start-menu
-# shortcut to it, its entry in Add/Remove Programs with size, location and quiet uninstall string;
-# with the installed program running, neither a reinstall nor an uninstall changes anything, and
-# both say so by their status, and interactively the installer asks to close the program;
-# installing again replaces the install; the uninstall leaves nothing behind.
-# For the user alone (/CurrentUser): the same in the user's own folders and registry.
-#   installer.sh SETUP.exe
+# Tests the Windows installer in the Wine prefix of the session that wine-session.sh made, as a
+# table of scenarios: each sets up installs (of this version, or of a newer one made from the same
+# script), runs the installer or an uninstall, and checks its exit status and what it left: the
+# installs (files, Start-menu shortcut, uninstall entry) or, where it must change nothing, the
+# registry, the file tree and the Start menu as they were before. Every scenario then ends with
+# the uninstall entries' quiet uninstall strings, which must leave the prefix as it was at first.
+#   installer.sh SETUP.exe PROJECT.nsi   (PROJECT.nsi: the script cpack made SETUP.exe from)
 set -euo pipefail
-[ $# -eq 1 ] || {
-    echo "usage: $0 SETUP.exe" >&2
+[ $# -eq 2 ] || {
+    echo "usage: $0 SETUP.exe PROJECT.nsi" >&2
     exit 2
 }
-setup=$1
+setup=$1 project=$2
 title='Integer cube root  tester'
 version=$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')
+newer_version=9.9.0
 entry_path='Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester'
+drive=$WINEPREFIX/drive_c
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: ${scenario:+$scenario: }$*" >&2
     exit 1
 }
 
@@ -26,72 +27,70 @@ fail() {
 
 # The installer's own version information, as Explorer shows it.
 info=$(strings -el "$setup")
-for want in ProductName ProductVersion FileVersion LegalCopyright 'Cube Root Tester' "$version"; do
+for want in ProductName ProductVersion FileVersion LegalCopyright 'Cube Root Tester' "$version" \
+    'The cuberoot-tester developers' "Installs and uninstalls Cube Root Tester $version"; do
     grep -qxF "$want" <<<"$info" || fail "the installer has no '$want' version string"
 done
 
-# Where Wine keeps the user's folders, as a Unix path.
-unix_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+winvar() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+unix() { winepath -u "$1" 2>/dev/null | sed 's|/$||'; }
+temp=$(unix "$(winvar TEMP)")
+user_dir="$(winvar LOCALAPPDATA)\\Programs\\cuberoot-tester"
+user_menu="$(unix "$(winvar APPDATA)")/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
+all_dir='C:\Program Files\cuberoot-tester'
+all_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
 
-# Sets the paths of an install for all users (HKLM) or for this user (HKCU).
-for_scope() {
-    case $1 in
-    all)
-        dir="$WINEPREFIX/drive_c/Program Files/cuberoot-tester"
-        windir='C:\Program Files\cuberoot-tester'
-        menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-        menu+="/Cube Root Tester"
-        key="HKLM\\$entry_path"
-        ;;
-    user)
-        windir=$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-        windir+='\Programs\cuberoot-tester'
-        dir=$(winepath -u "$windir")
-        dir=${dir%/}
-        menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
-        key="HKCU\\$entry_path"
-        ;;
-    esac
-}
+# The newer version: the same script, another version.
+newer=$temp/cuberoot-tester-$newer_version-win64-setup.exe
+sed -e "s/^\\( *!define VERSION \\).*/\\1\"$newer_version\"/" \
+    -e "s|^\\( *OutFile \\).*|\\1\"$newer\"|" "$project" >"$temp/newer.nsi"
+makensis -V1 "$temp/newer.nsi" >/dev/null || fail "makensis could not make the newer installer"
 
-# Checks the install: its files, the shortcut and the uninstall entry.
-check_installed() {
-    local file
-    for file in cuberoot-tester.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-        libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll \
-        "$STYLE_PLUGIN" LICENSE.txt NOTICE.txt licences/LGPL-3.txt \
-        licences/GPL-3.txt licences/Qt-copyright.txt licences/GCC-runtime-copyright.txt \
-        licences/MinGW-w64-copyright.txt Uninstall.exe; do
-        [ -f "$dir/$file" ] || fail "the install has no $file in $dir"
+# The prefix's registry, file tree and Start menus; Wine's own folder and settings, the temporary
+# folders and the network cards that Wine lists when a program first asks are left out.
+state() {
+    (cd "$drive" && find . \( -path ./windows -o -path './users/*/Temp' \
+        -o -path './users/*/AppData/Local/Temp' \) -prune -o -printf '%p %s\n' | LC_ALL=C sort)
+    local hive
+    for hive in HKLM HKCU; do
+        wine reg export "$hive\\Software" 'C:\windows\temp\state.reg' /y >/dev/null 2>&1 ||
+            fail "cannot export $hive"
+        iconv -f UTF-16LE -t UTF-8 "$drive/windows/temp/state.reg" | tr -d '\r' |
+            awk '/^\[/ { skip = /\\NetworkCards\\/ || /^\[HKEY_[A-Z_]*\\Software\\Wine[\\\]]/ }
+                 !skip'
     done
-    local shortcut="$menu/Cube Root Tester.lnk"
-    [ -f "$shortcut" ] || fail "no Start-menu shortcut: $(find "$WINEPREFIX/drive_c" -name '*.lnk')"
-    # No icon of its own: the shortcut shows the program's.
-    local link
-    link=$(strings "$shortcut" && strings -el "$shortcut")
-    grep -qixF "$windir\\cuberoot-tester.exe" <<<"$link" ||
-        fail "the shortcut does not lead to the installed program"
-
-    entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry $key"
-    [ "$(value DisplayName)" = 'Cube Root Tester' ] || fail "DisplayName: $(value DisplayName)"
-    [ "$(value DisplayVersion)" = "$version" ] || fail "DisplayVersion: $(value DisplayVersion)"
-    grep -qiF "$windir\\Uninstall.exe" <<<"$(value UninstallString)" ||
-        fail "UninstallString: $(value UninstallString)"
-    [ "$(value QuietUninstallString)" = "\"$windir\\Uninstall.exe\" /S" ] ||
-        fail "QuietUninstallString: $(value QuietUninstallString)"
-    [ "$(value InstallLocation)" = "$windir" ] || fail "InstallLocation: $(value InstallLocation)"
-    grep -qF 'cuberoot-tester.exe' <<<"$(value DisplayIcon)" ||
-        fail "DisplayIcon: $(value DisplayIcon)"
-    # In KiB; the folder holds about 24 MB.
-    local size
-    size=$(($(value EstimatedSize)))
-    [ "$size" -gt 20000 ] && [ "$size" -lt 40000 ] || fail "EstimatedSize: $size KiB"
 }
-value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
 
-# Starts the installed program and waits for its window; sets pid and window.
+# Runs the installer; sets status.
+run_setup() {
+    local exe=$setup
+    [ "$1" != newer ] || exe=$newer
+    shift
+    status=0
+    wine "$exe" "$@" || status=$?
+}
+
+# Runs the quiet uninstall string of scope all or user, as a deployment tool does; sets status.
+uninstall() {
+    local hive=HKLM dir
+    [ "$1" = all ] || hive=HKCU
+    local quiet
+    quiet=$(wine reg query "$hive\\$entry_path" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+    [ -n "$quiet" ] || fail "no quiet uninstall string for $1"
+    printf '%s\r\nexit /b %%errorlevel%%\r\n' "$quiet" >"$temp/uninstall.bat"
+    status=0
+    wine cmd /c "$(winvar TEMP)\\uninstall.bat" >/dev/null 2>&1 || status=$?
+    dir=$(unix "$(sed -n 's/.*_?=//p' <<<"$quiet")")
+    # Its folder goes once the uninstaller has ended.
+    [ "$status" -ne 0 ] || within 30 test ! -e "$dir" || fail "the uninstall left $dir"
+}
+
+# Starts the installed program of scope all or user and waits for its window.
 start_program() {
-    wine "$dir/cuberoot-tester.exe" &
+    local dir=$all_dir
+    [ "$1" = all ] || dir=$user_dir
+    wine "$(unix "$dir")/cuberoot-tester.exe" &
     pid=$!
     window=''
     within 60 shows_window || fail "the installed program shows no window"
@@ -100,100 +99,183 @@ shows_window() {
     window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
-close_program() {
+stop_program() {
+    [ -n "${pid:-}" ] || return 0
     xdotool windowactivate "$window" 2>/dev/null || true
-    within 10 is_active || fail "the installed program's window never became active"
+    within 10 active "$window" || fail "the program's window never became active"
     xdotool key alt+F4
-    local status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "the installed program exited with status $status"
+    local end=0
+    wait "$pid" || end=$?
+    pid=''
+    [ "$end" -eq 0 ] || fail "the installed program exited with status $end"
+}
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# Runs the installer interactively and presses KEY on its first window (its question or the
+# wizard's first page); sets status.
+answer() {
+    local key=$1 exe=$setup box=''
+    [ "${2:-}" != newer ] || exe=$newer
+    wine "$exe" &
+    local setup_pid=$!
+    shows() {
+        box=$(xdotool search --onlyvisible --name '^Cube Root Tester Setup$' 2>/dev/null |
+            head -n 1)
+        [ -n "$box" ] && xdotool windowactivate "$box" 2>/dev/null && active "$box"
+    }
+    within 60 shows || fail "the installer showed no window"
+    xdotool key "$key"
+    status=0
+    wait "$setup_pid" || status=$?
 }
 
-# Every file of the install with its size and time, and the uninstall entry.
-snapshot() {
-    (cd "$dir" && find . -type f -printf '%p %s %T@\n' | LC_ALL=C sort)
-    wine reg query "$key" 2>/dev/null | tr -d '\r'
+# Checks the install of scope all or user: version $2 in folder $3, its files, shortcut and entry.
+installed() {
+    local scope=$1 want_version=$2 windir=$3 key=HKLM menu=$all_menu file entry
+    [ "$scope" = all ] || key=HKCU menu=$user_menu
+    local dir
+    dir=$(unix "$windir")
+    for file in cuberoot-tester.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
+        libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll "$STYLE_PLUGIN" \
+        LICENSE.txt NOTICE.txt licences/LGPL-3.txt licences/GPL-3.txt licences/Qt-copyright.txt \
+        licences/GCC-runtime-copyright.txt licences/MinGW-w64-copyright.txt Uninstall.exe; do
+        [ -f "$dir/$file" ] || fail "the $scope install has no $file in $dir"
+    done
+    # One shortcut, to the program; no icon of its own: it shows the program's.
+    [ "$(ls "$menu")" = 'Cube Root Tester.lnk' ] || fail "the $scope Start menu: $(ls "$menu" 2>&1)"
+    grep -qixF "$windir\\cuberoot-tester.exe" <<<"$(strings "$menu/Cube Root Tester.lnk" &&
+        strings -el "$menu/Cube Root Tester.lnk")" || fail "the shortcut does not lead to $windir"
+    entry=$(wine reg query "$key\\$entry_path" 2>/dev/null | tr -d '\r') ||
+        fail "no uninstall entry under $key"
+    value() { sed -n "s/^ *$1 *REG_[A-Z_]* *//p" <<<"$entry"; }
+    [ "$(value DisplayName)" = 'Cube Root Tester' ] || fail "DisplayName: $(value DisplayName)"
+    [ "$(value DisplayVersion)" = "$want_version" ] ||
+        fail "DisplayVersion: $(value DisplayVersion)"
+    [ "$(value Publisher)" = 'The cuberoot-tester developers' ] ||
+        fail "Publisher: $(value Publisher)"
+    [ "$(value InstallLocation)" = "$windir" ] || fail "InstallLocation: $(value InstallLocation)"
+    [ "$(value UninstallString)" = "\"$windir\\Uninstall.exe\"" ] ||
+        fail "UninstallString: $(value UninstallString)"
+    [ "$(value QuietUninstallString)" = "\"$windir\\Uninstall.exe\" /S _?=$windir" ] ||
+        fail "QuietUninstallString: $(value QuietUninstallString)"
+    [ "$(value DisplayIcon)" = "$windir\\cuberoot-tester.exe" ] ||
+        fail "DisplayIcon: $(value DisplayIcon)"
+    # In KiB; the folder holds about 24 MB.
+    local size=$(($(value EstimatedSize)))
+    [ "$size" -gt 20000 ] && [ "$size" -lt 40000 ] || fail "EstimatedSize: $size KiB"
+}
+# Checks that scope all or user has no install: no entry, no shortcut.
+none() {
+    local key=HKLM menu=$all_menu
+    [ "$1" = all ] || key=HKCU menu=$user_menu
+    ! wine reg query "$key\\$entry_path" >/dev/null 2>&1 || fail "an uninstall entry under $key"
+    [ ! -e "$menu" ] || fail "a Start-menu folder $menu"
 }
 
-# Runs the uninstaller as Add/Remove Programs' quiet uninstall string does: it copies itself
-# elsewhere, starts the copy and returns at once.
-uninstall() {
-    wine "$dir/Uninstall.exe" /S || fail "the silent uninstall failed to start"
-    within 60 gone ||
-        fail "left after uninstalling: $(find "$dir" "$menu" 2>/dev/null | tr '\n' ' ')" \
-        "$(wine reg query "$key" >/dev/null 2>&1 && echo "and the uninstall entry")"
+# Set-up and run steps, ';' between them, ALLDIR standing for the all-users folder:
+#   setup ARG...  newer ARG...   the installer, or the newer one, with its arguments
+#   ask KEY [newer]              the installer interactively, KEY pressed on its first window
+#   uninstall all|user           the quiet uninstall string
+#   run all|user                 the installed program, left running
+#   remove DIR                   delete the Windows folder DIR
+step() {
+    local word=$1
+    shift
+    set -- "${@//ALLDIR/$all_dir}"
+    case $word in
+    setup) run_setup this "$@" ;;
+    newer) run_setup newer "$@" ;;
+    ask) answer "$@" ;;
+    uninstall) uninstall "$@" ;;
+    run) start_program "$1"; status=0 ;;
+    remove) rm -rf "$(unix "$1")"; status=0 ;;
+    *) fail "no step $word" ;;
+    esac
 }
-gone() { [ ! -e "$dir" ] && [ ! -e "$menu" ] && ! wine reg query "$key" >/dev/null 2>&1; }
-
-for_scope all
-status=0
-wine "$setup" /S || status=$?
-[ "$status" -eq 0 ] || fail "the silent install exited with status $status"
-check_installed
-echo "ok: installed for all users into Program Files, with the shortcut and the uninstall entry"
-
-start_program
-before=$(snapshot)
-status=0
-wine "$setup" /S || status=$?
-[ "$status" -ne 0 ] || fail "installing over the running program reported success"
-[ "$(snapshot)" = "$before" ] || fail "installing over the running program changed the install"
-# In its own folder the uninstaller reports its status; the copy that the quiet uninstall
-# string starts ends the same way, with nothing changed.
-status=0
-# _?= must come last and unquoted: a batch file passes it so.
-printf '"%s\\Uninstall.exe" /S _?=%s\r\nexit /b %%errorlevel%%\r\n' "$windir" "$windir" \
-    >"$WINEPREFIX/drive_c/uninstall-in-place.bat"
-wine cmd /c 'C:\uninstall-in-place.bat' || status=$?
-[ "$status" -ne 0 ] || fail "uninstalling the running program reported success"
-wine "$dir/Uninstall.exe" /S || fail "the silent uninstall failed to start"
-sleep 5
-[ "$(snapshot)" = "$before" ] || fail "uninstalling the running program changed the install"
-# Interactively the installer asks to close the program; cancelled, it ends and changes nothing.
-wine "$setup" &
-setup_pid=$!
-asks() {
-    box=$(xdotool search --onlyvisible --name '^Cube Root Tester Setup$' 2>/dev/null | head -n 1)
-    [ -n "$box" ]
+steps() {
+    local part words
+    IFS=';' read -r -a parts <<<"$1"
+    for part in ${parts[@]+"${parts[@]}"}; do
+        read -r -a words <<<"$part"
+        [ ${#words[@]} -eq 0 ] && continue
+        step "${words[@]}"
+        [ "$2" = check ] || [ "$status" -eq 0 ] || fail "set-up step '$part' exited with $status"
+    done
 }
-within 60 asks || fail "the installer did not ask to close the running program"
-box_active() {
-    asks && xdotool windowactivate "$box" 2>/dev/null
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]
+
+# Each row: name | set-up | run | exit status | then: 'same' (nothing changed) or checks,
+# ';' between them (installed SCOPE VERSION FOLDER, none SCOPE; ALLDIR and USERDIR stand for the
+# default folders). A /D= folder has no space: Wine quotes such an argument, and NSIS ignores a
+# quoted /D=.
+A=ALLDIR U=USERDIR N=$newer_version V=$version
+scenarios=(
+    "for all users | | setup /S | 0 | installed all $V $A; none user"
+    "for the user alone | | setup /S /CurrentUser | 0 | installed user $V $U; none all"
+    "both scopes side by side | setup /S | setup /S /CurrentUser | 0 |
+        installed all $V $A; installed user $V $U"
+    "the user's uninstalled, all users' kept | setup /S; setup /S /CurrentUser | uninstall user |
+        0 | installed all $V $A; none user"
+    "a reinstall | setup /S | setup /S | 0 | installed all $V $A"
+    "an upgrade, into the installed folder | setup /S /D=C:\\Tools\\Custom | newer /S | 0 |
+        installed all $N C:\\Tools\\Custom"
+    "another folder over an install | setup /S | setup /S /D=C:\\Tools\\Other | 4 | same"
+    "the user's install in the all-users folder | setup /S /D=C:\\Tools\\Shared |
+        setup /S /CurrentUser /D=C:\\Tools\\Shared | 4 | same"
+    "a silent downgrade | newer /S | setup /S | 3 | same"
+    "a downgrade refused interactively | newer /S | ask n | 3 | same"
+    "a folder that cannot be written | | setup /S /CurrentUser /D=Z:\\proc\\cuberoot-tester | 2 |
+        same"
+    "the installed folder deleted | setup /S; remove $A | setup /S | 0 | installed all $V $A"
+    "over the running program | setup /S; run all | setup /S | 2 | same"
+    "over the running program, asked and cancelled | setup /S; run all | ask Escape | 2 | same"
+    "uninstalling the running program | setup /S; run all | uninstall all | 2 | same"
+    "the wizard cancelled over an install | setup /S | ask Escape | 1 | same"
+)
+
+# Places that Windows keeps for a user, which Wine's new prefix lacks.
+wine reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /f >/dev/null 2>&1 ||
+    fail "cannot add the user's Uninstall key"
+mkdir -p "$(unix "${user_dir%\\*}")"
+trim() {
+    local text=$1
+    text=${text#"${text%%[![:space:]]*}"}
+    printf '%s' "${text%"${text##*[![:space:]]}"}"
 }
-within 20 box_active || fail "the installer's question never became active"
-xdotool key Escape
-status=0
-wait "$setup_pid" || status=$?
-[ "$status" -eq 2 ] || fail "the installer, cancelled, exited with status $status ($text)"
-[ "$(snapshot)" = "$before" ] || fail "the cancelled installer changed the install"
-close_program
-echo "ok: with the program running, installing and uninstalling fail and change nothing;" \
-    "interactively the installer asks to close it"
-
-# Installing again uninstalls what is there first, then installs afresh.
-echo stale >"$dir/LICENSE.txt"
-status=0
-wine "$setup" /S || status=$?
-[ "$status" -eq 0 ] || fail "installing again exited with status $status"
-check_installed
-grep -q MIT "$dir/LICENSE.txt" || fail "installing again left the older files"
-start_program
-close_program
-uninstall
-echo "ok: installed again over the install, ran, and uninstalled leaving nothing behind"
-
-for_scope user
-status=0
-wine "$setup" /S /CurrentUser || status=$?
-[ "$status" -eq 0 ] || fail "the silent install for the user alone exited with status $status"
-check_installed
-for_scope all
-gone || fail "the install for the user alone wrote to the all-users places"
-for_scope user
-start_program
-close_program
-uninstall
-echo "PASS: installed for all users and for the user alone, ran and uninstalled silently," \
-    "refusing while the program ran, leaving nothing behind"
+pristine=$(state)
+for row in "${scenarios[@]}"; do
+    IFS='|' read -r name before run want then <<<"${row//$'\n'/ }"
+    scenario=$(trim "$name")
+    pid=''
+    steps "$before" setup
+    was=''
+    [ "$(trim "$then")" != same ] || was=$(state)
+    steps "$run" check
+    want=$(trim "$want")
+    [ "$status" -eq "$want" ] || fail "exited with status $status, not $want"
+    if [ "$(trim "$then")" = same ]; then
+        [ "$(state)" = "$was" ] || fail "changed: $(diff <(echo "$was") <(state) | head -20)"
+    else
+        IFS=';' read -r -a checks <<<"$then"
+        for check in "${checks[@]}"; do
+            read -r -a words <<<"$check"
+            words=("${words[@]//ALLDIR/$all_dir}")
+            "${words[@]//USERDIR/$user_dir}"
+        done
+    fi
+    stop_program
+    for scope in all user; do
+        key=HKLM
+        [ $scope = all ] || key=HKCU
+        if wine reg query "$key\\$entry_path" >/dev/null 2>&1; then
+            uninstall $scope
+            [ "$status" -eq 0 ] || fail "the $scope uninstall exited with status $status"
+        fi
+    done
+    rm -rf "$drive/Tools"
+    [ "$(state)" = "$pristine" ] ||
+        fail "left after uninstalling:" \
+            "$(diff <(echo "$pristine") <(state) | grep '^[<>] \[' | head -40)"
+    echo "ok: $scenario"
+done
+scenario=''
+echo "PASS: ${#scenarios[@]} scenarios of installing and uninstalling"

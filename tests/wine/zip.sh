@@ -48,14 +48,17 @@ done
 
 # The icon and the version information, as Explorer reads them from the executable.
 strings=$(strings -el "$dir/cuberoot-tester.exe")
-for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe; do
+for want in MAINICON FileVersion ProductName OriginalFilename cuberoot-tester.exe \
+    'Cube Root Tester' 'The cuberoot-tester developers'; do
     grep -qxF "$want" <<<"$strings" || fail "the executable has no '$want' resource string"
 done
-# The notice names every DLL shipped, its licence text, and Qt's source.
+# The notice names every DLL shipped, its licence text, Qt's source and configure options, and
+# where this program's source is.
 notice=$(tr -d '\r' <"$dir/NOTICE.txt")
 for want in Qt6Core.dll qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-    'GCC Runtime Library Exception' LGPL-3.txt 'apt-get source qt6-base='; do
-    grep -qF "$want" <<<"$notice" || fail "NOTICE.txt does not name '$want'"
+    'GCC Runtime Library Exception' LGPL-3.txt 'apt-get source qt6-base=' -DFEATURE_sql=OFF \
+    https://github.com/cuberoottester/CubeRootTester; do
+    grep -qF -- "$want" <<<"$notice" || fail "NOTICE.txt does not name '$want'"
 done
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/licences/GCC-runtime-copyright.txt" ||
     fail "the GCC run-time's licence lacks its exception"
