@@ -201,7 +201,8 @@ def main():
         speech.wait(at, field, "the focus starts in the number field")
 
         # Orca's commands, with its modifier Insert and the keypad of its desktop layout.
-        hold(speech, "Insert+KP_Enter", rf"\b{title}\b", "reading the title says the window's title")
+        hold(speech, "Insert+KP_Enter", rf"\b{title}\b",
+             "reading the title says the window's title")
 
         results = r"\broot 3, remainder 1\b"
         at = speech.mark()
@@ -234,7 +235,8 @@ def main():
         check(heard == 1, f"the box's message is read once as the box opens (heard {heard})")
 
         # Flat review: the line above OK is the message; its first characters one by one.
-        hold(speech, "KP_Home", re.escape(message), "reviewing the line above OK reads the message")
+        hold(speech, "KP_Home", re.escape(message),
+             "reviewing the line above OK reads the message")
         reviewed = []
         for key in ["KP_Down", "KP_Page_Down", "KP_Page_Down", "KP_Page_Down"]:
             said = hold(speech, key, None, f"reviewing a character ({key}) says something")
