@@ -41,6 +41,15 @@ foreach(name IN ITEMS qt_source gcc_source mingw_source)
     endif()
 endforeach()
 string(REPLACE " " "=" qt_fetch "${qt_source}")
+# Set by scripts/windows.sh when Qt was built from the source package's upstream tarball alone.
+set(CUBEROOT_QT_UPSTREAM_SOURCE "" CACHE STRING
+    "The upstream tarball of Debian's qt6-base that Qt for Windows was built from, unpatched")
+if(CUBEROOT_QT_UPSTREAM_SOURCE)
+    set(qt_built_from
+        "its upstream tarball ${CUBEROOT_QT_UPSTREAM_SOURCE}, without Debian's patches")
+else()
+    set(qt_built_from "Qt's source with Debian's patches")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt.gen
                @ONLY)
 # The style plugin's file name is known at generation time.
