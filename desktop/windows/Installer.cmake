@@ -16,6 +16,15 @@ function(cuberoot_nsis_patch old new)
     set(nsis "${nsis}" PARENT_SCOPE)
 endfunction()
 
+# A 64-bit Unicode installer, where Debian's NSIS makes 32-bit ones by default. Its target comes
+# before any other statement: after them, NSIS 3.12 (Debian unstable) takes $PROGRAMFILES64 as
+# Program Files (x86) all through, and the program would be installed there.
+cuberoot_nsis_patch("; CPack install script designed for a nmake build
+" "; CPack install script designed for a nmake build
+  Unicode true
+  Target amd64-unicode
+")
+
 set(uninstall_keys "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
 set(key "${uninstall_keys}\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@")
 
