@@ -45,8 +45,8 @@ string(REPLACE " " "=" qt_fetch "${qt_source}")
 set(CUBEROOT_QT_UPSTREAM_SOURCE "" CACHE STRING
     "The upstream tarball of Debian's qt6-base that Qt for Windows was built from, unpatched")
 if(CUBEROOT_QT_UPSTREAM_SOURCE)
-    set(qt_built_from
-        "its upstream tarball ${CUBEROOT_QT_UPSTREAM_SOURCE}, without Debian's patches")
+    string(CONCAT qt_built_from "its upstream tarball alone, ${CUBEROOT_QT_UPSTREAM_SOURCE},\n"
+                  "    without Debian's patches")
 else()
     set(qt_built_from "Qt's source with Debian's patches")
 endif()
