@@ -219,9 +219,9 @@ def main():
         if first is not None:
             speech.wait(first + 1, results, "GO again has the same results spoken again")
 
-        at = speech.mark()
-        xdotool("key", "shift+Tab")
-        speech.wait(at, field, "Shift+Tab returns to the field")
+        # Held until the field is heard, as the commands are: the keys' release then cannot reach
+        # Orca before it has the field's focus and caret events.
+        hold(speech, "shift+Tab", field, "Shift+Tab returns to the field")
         check(speech.count(results) == 2, "the results are spoken once per press of GO, "
               f"not after (heard {speech.count(results)} times)")
 
