@@ -23,8 +23,8 @@ namespace
 
 // The error box. Its text label never takes the focus: Orca 51 reads the labels of an alert as its
 // message only when they are not focusable (Orca 43 and 48 read them either way). The message
-// stays selectable with the mouse where the style offers it (Fusion and Breeze do, the Windows
-// style does not), which would give the label click focus.
+// stays selectable with the mouse where the style offers it (Fusion does, the Windows style does
+// not), which would give the label click focus.
 class ErrorBox final : public QMessageBox
 {
   public:

@@ -1214,7 +1214,7 @@ void WindowTest::boxMessageTakesNoFocus_data()
     const int fusion = Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
     const int keyboard = Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByKeyboard;
     QTest::newRow("links only, as the Windows style") << links << 0 << false;
-    QTest::newRow("selectable, as Fusion and Breeze") << fusion << 0 << true;
+    QTest::newRow("selectable, as Fusion") << fusion << 0 << true;
     QTest::newRow("by keyboard") << (keyboard | fusion) << 0 << true;
     QTest::newRow("style becomes selectable") << links << fusion << true;
     QTest::newRow("style becomes links only") << fusion << links << false;
