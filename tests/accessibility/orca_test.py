@@ -50,6 +50,7 @@ class Speech:
         self._keep = keep
         self._lock = threading.Lock()
         self.spoken = []
+        self.lines = []
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -68,8 +69,9 @@ class Speech:
                 *lines, pending = pending.split(b"\n")
                 for line in lines:
                     text = line.decode("utf-8", "replace").rstrip("\r")
-                    if self.MARK in text:
-                        with self._lock:
+                    with self._lock:
+                        self.lines.append(text)
+                        if self.MARK in text:
                             self.spoken.append(utterance(text.split(self.MARK, 1)[1]))
 
     def since(self, start):
@@ -93,6 +95,24 @@ class Speech:
             if time.monotonic() >= deadline:
                 check(False, f"{what} (heard: {self.since(start)})")
                 return None
+            time.sleep(0.05)
+
+    def line_mark(self):
+        with self._lock:
+            return len(self.lines)
+
+    def wait_line(self, start, pattern, what, timeout=15.0):
+        """Waits for a line of Orca's log after line start that matches pattern."""
+        found = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            with self._lock:
+                if any(found.search(line) for line in self.lines[start:]):
+                    check(True, what)
+                    return
+            if time.monotonic() >= deadline:
+                check(False, what)
+                return
             time.sleep(0.05)
 
     def count(self, pattern):
@@ -206,7 +226,13 @@ def main():
 
         results = r"\broot 3, remainder 1\b"
         at = speech.mark()
+        logged = speech.line_mark()
         xdotool("type", "--delay", "50", "28")
+        # Orca 51 takes focus events before the events queued ahead of them: a caret event of the
+        # field handled after GO's focus would take Orca back to the field, unannounced. Tab waits
+        # until Orca has taken the field's caret after "28" off its queue.
+        speech.wait_line(logged, r"Dequeued object:text-caret-moved\b.*\bnumber\b.*\(2, ?0\b",
+                         "Orca has the caret after the typed number")
         xdotool("key", "Tab")
         speech.wait(at, go, "Tab reaches GO")
         hold(speech, "KP_Enter", go, "where am I names the button")
