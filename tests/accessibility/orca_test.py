@@ -51,6 +51,7 @@ class Speech:
         self._lock = threading.Lock()
         self.spoken = []
         self.lines = []
+        self.orca = None  # the process writing the log, once started
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -92,8 +93,10 @@ class Speech:
                 if found is None or found.search(words(text)):
                     check(True, what)
                     return start + i
-            if time.monotonic() >= deadline:
-                check(False, f"{what} (heard: {self.since(start)})")
+            ended = self.orca is not None and self.orca.poll() is not None
+            if time.monotonic() >= deadline or ended:
+                why = f", Orca has ended with status {self.orca.returncode}" if ended else ""
+                check(False, f"{what} (heard: {self.since(start)}{why})")
                 return None
             time.sleep(0.05)
 
@@ -102,14 +105,18 @@ class Speech:
             return len(self.lines)
 
     def wait_line(self, start, pattern, what, timeout=15.0):
-        """Waits for a line of Orca's log after line start that matches pattern."""
+        """Waits for a line of Orca's log after line start that matches pattern. Each line is
+        searched once, outside the lock: the log must keep being read, or Orca stops at its
+        next write."""
         found = re.compile(pattern)
         deadline = time.monotonic() + timeout
         while True:
             with self._lock:
-                if any(found.search(line) for line in self.lines[start:]):
-                    check(True, what)
-                    return
+                new = self.lines[start:]
+            start += len(new)
+            if any(found.search(line) for line in new):
+                check(True, what)
+                return
             if time.monotonic() >= deadline:
                 check(False, what)
                 return
@@ -207,6 +214,7 @@ def main():
         orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        speech.orca = orca
         speech.wait(0, r"screen reader on", "Orca is running and speaks")
 
         at = speech.mark()
