@@ -36,8 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # On Windows: a zip of the program's folder, and an installer (see windows/Installer.cmake) with a
 # Start-menu shortcut and an entry in Add/Remove Programs; /S runs the installer and the
-# uninstaller silently. Debian's NSIS makes 32-bit installers by default: this
-# one is a 64-bit Unicode one.
+# uninstaller silently. The installer is a 64-bit Unicode one.
 if(WIN32)
     if(NOT CPACK_GENERATOR)
         set(CPACK_GENERATOR ZIP NSIS)
@@ -47,9 +46,7 @@ if(WIN32)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
     set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
     # SetDateSave off: the installer keeps no file times, which would be the build's.
-    set(CPACK_NSIS_DEFINES "Unicode true
-  Target amd64-unicode
-  SetDateSave off
+    set(CPACK_NSIS_DEFINES "SetDateSave off
   VIProductVersion ${PROJECT_VERSION}.0
   VIFileVersion ${PROJECT_VERSION}.0
   VIAddVersionKey ProductName 'Cube Root Tester'

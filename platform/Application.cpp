@@ -5,9 +5,11 @@
 #include "platform/ModalDialog.h"
 #include "platform/Style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,6 +38,46 @@ void widenLabel(QLabel &label)
     const int longestWord = label.minimumSizeHint().width();
     label.setMinimumWidth(std::max(longestWord, std::min(room, unwrapped)));
 }
+
+// The error box. Its text label never takes the focus: Orca 51 reads the labels of an alert as its
+// message only when they are not focusable (Orca 43 and 48 read them either way). The message
+// stays selectable with the mouse where the style offers it (Fusion does, the Windows style does
+// not), which would give the label click focus.
+class ErrorBox final : public QMessageBox
+{
+  public:
+    ErrorBox(const QString &title, const QString &text, QWidget *parent)
+        : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent)
+    {
+        // The message carries user text: never let it be read as markup.
+        setTextFormat(Qt::PlainText);
+        keepLabelUnfocused();
+    }
+
+    QLabel *label() const { return findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); }
+
+  protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        // QMessageBox gives the label the style's interaction flags again.
+        if (event->type() == QEvent::StyleChange)
+            keepLabelUnfocused();
+    }
+
+  private:
+    void keepLabelUnfocused()
+    {
+        QLabel *text = label();
+        if (text == nullptr)
+            return;
+        const Qt::TextInteractionFlags offered(
+            style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this));
+        // Plain text has no links; selecting by mouse needs no focus.
+        text->setTextInteractionFlags(offered & Qt::TextSelectableByMouse);
+        text->setFocusPolicy(Qt::NoFocus);
+    }
+};
 
 } // namespace
 
@@ -73,14 +115,12 @@ QString TApplication::titleFromPath(const QString &path)
 void TApplication::showException(std::string_view message, std::optional<UserText> user)
 {
     const MessageBoxText text = messageBoxText(message, user);
-    QMessageBox box(QMessageBox::Critical, title_, text.shown, QMessageBox::Ok, activeWindow());
-    // The message carries user text: never let it be read as markup.
-    box.setTextFormat(Qt::PlainText);
+    ErrorBox box(title_, text.shown, activeWindow());
     // A screen reader says the stand-ins for invisible characters as words.
     if (text.spoken != text.shown)
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        if (QLabel *label = box.label())
             label->setAccessibleName(text.spoken);
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+    if (QLabel *label = box.label())
         widenLabel(*label);
     execModal(box);
 }

@@ -35,8 +35,8 @@ class TApplication : public QApplication
     QString title() const { return title_; }
 
     // Shows messageBoxText(message, user) in a modal critical box with one OK button and title()
-    // as caption, its text label named by the spoken text where that differs. Returns when the
-    // box is closed.
+    // as caption, its text label named by the spoken text where that differs, never taking the
+    // focus, selectable with the mouse where the style offers it. Returns when the box is closed.
     void showException(std::string_view message, std::optional<UserText> user = std::nullopt);
 
     // Runs the message loop; returns its exit code, through finish().

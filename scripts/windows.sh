@@ -57,6 +57,8 @@ qt_options=(
 # Direct2D as well.
 dpkg --compare-versions "$qt_version" lt 6.8 || qt_options+=(-DFEATURE_direct2d=ON)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 compiler"
+# In the Qt prefix: the upstream tarball's name, when Qt was built without Debian's patches.
+unpatched='unpatched-source.txt'
 
 # Writes deb-src entries for the machine's own deb entries: one-line ones to $1, deb822 ones to $2.
 source_entries() {
@@ -106,9 +108,22 @@ fetch_qt_source() {
         chown _apt "$work/apt/lists/partial" "$work/src"
     fi
     apt-get "${apt_opts[@]}" update -qq || return 1
-    (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq "qt6-base=$qt_version") \
-        >"$work/source.log" 2>&1 || { cat "$work/source.log" >&2; return 1; }
-    mv "$work/src"/*/ "$work/qtbase"
+    if (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq "qt6-base=$qt_version") \
+        >"$work/source.log" 2>&1; then
+        mv "$work/src"/*/ "$work/qtbase"
+        return
+    fi
+    # Debian unstable's archive may list a revision whose .dsc and Debian tarball it does not
+    # serve (404, seen 2026-12-24 with 6.11.2+dfsg-7) while it serves the upstream tarball, which
+    # apt has then fetched and checked against the index. Debian's patches are for its Linux
+    # packages: Qt for Windows is built from the upstream tarball alone then, and says so in
+    # $unpatched, which the Windows packages' notice names.
+    local orig=("$work/src"/qt6-base_*.orig.tar.*)
+    [ -f "${orig[0]}" ] && [ ${#orig[@]} -eq 1 ] || { cat "$work/source.log" >&2; return 1; }
+    echo "note: the archive does not serve the qt6-base $qt_version .dsc; building Qt from its" \
+        "upstream tarball $(basename "${orig[0]}") alone"
+    mkdir "$work/orig" && tar -xf "${orig[0]}" -C "$work/orig" &&
+        mv "$work/orig"/*/ "$work/qtbase" && basename "${orig[0]}" >"$work/$unpatched"
 }
 
 # Builds Qt for Windows into $qt_prefix. The source is fetched into a temporary folder; the build
@@ -123,10 +138,16 @@ build_qt() {
     fetch_qt_source "$qt_fetch" ||
         { echo "error: could not get the qt6-base source" >&2; return 1; }
     # rcc stores this as its files' time, and the compressed MIME database none: the time of
-    # the source's last Debian change, not of its fetching or building. The DLLs' assertion
-    # texts name the source and build folders, which are temporary, as qtbase and build.
+    # the source's last Debian change (of its newest file, for the upstream tarball alone), not
+    # of its fetching or building. The DLLs' assertion texts name the source and build folders,
+    # which are temporary, as qtbase and build.
     local epoch map
-    epoch=$(dpkg-parsechangelog -l "$qt_fetch/qtbase/debian/changelog" -S Timestamp) || return 1
+    if [ -f "$qt_fetch/qtbase/debian/changelog" ]; then
+        epoch=$(dpkg-parsechangelog -l "$qt_fetch/qtbase/debian/changelog" -S Timestamp) || return 1
+    else
+        epoch=$(find "$qt_fetch/qtbase" -type f -printf '%T@\n' | sort -n | tail -n 1) &&
+            epoch=${epoch%.*} && [ -n "$epoch" ] || return 1
+    fi
     map="-ffile-prefix-map=$qt_fetch/qtbase=qtbase -ffile-prefix-map=$qt_work/build=build"
     SOURCE_DATE_EPOCH=$epoch cmake -S "$qt_fetch/qtbase" -B "$qt_work/build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" \
@@ -137,6 +158,9 @@ build_qt() {
         { grep -m5 -E '^FAILED:|error:' "$qt_work/build.log" >&2; return 1; }
     SOURCE_DATE_EPOCH=$epoch DESTDIR=$qt_work/stage cmake --install "$qt_work/build" --strip \
         >"$qt_work/install.log" 2>&1 || return 1
+    if [ -f "$qt_fetch/$unpatched" ]; then
+        cp "$qt_fetch/$unpatched" "$qt_work/stage$qt_prefix/" || return 1
+    fi
     # The options, for the Windows packages' NOTICE.txt: part of the corresponding source.
     printf '%s\n' "$qt_version" "${qt_options[@]}" \
         >"$qt_work/stage$qt_prefix/configure-options.txt" &&
@@ -180,7 +204,8 @@ fi
 step "configure (Windows)" cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_WERROR=ON \
-    -DCUBEROOT_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest"
+    -DCUBEROOT_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
+    -DCUBEROOT_QT_UPSTREAM_SOURCE="$(cat "$qt_prefix/$unpatched" 2>/dev/null)"
 step "build (Windows)" cmake --build "$build" --parallel "$jobs"
 step "package (Windows)" cpack --config "$build/CPackConfig.cmake" -B "$build"
 ls -l "$build"/cuberoot-tester-*-win64.zip "$build"/cuberoot-tester-*-win64-setup.exe

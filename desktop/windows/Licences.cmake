@@ -51,6 +51,15 @@ file(STRINGS ${qt_prefix}/configure-options.txt qt_options)
 list(POP_FRONT qt_options)
 string(REPLACE "-G;" "-G " qt_options "${qt_options}")
 list(JOIN qt_options "\n        " qt_options)
+# Set by scripts/windows.sh when Qt was built from the source package's upstream tarball alone.
+set(CUBEROOT_QT_UPSTREAM_SOURCE "" CACHE STRING
+    "The upstream tarball of Debian's qt6-base that Qt for Windows was built from, unpatched")
+if(CUBEROOT_QT_UPSTREAM_SOURCE)
+    string(CONCAT qt_built_from "its upstream tarball alone, ${CUBEROOT_QT_UPSTREAM_SOURCE},\n"
+                  "    without Debian's patches")
+else()
+    set(qt_built_from "Qt's source with Debian's patches")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/NOTICE.txt.gen
                @ONLY)
 # The style plugin's file name is known at generation time.

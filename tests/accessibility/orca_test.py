@@ -50,6 +50,8 @@ class Speech:
         self._keep = keep
         self._lock = threading.Lock()
         self.spoken = []
+        self.lines = []
+        self.orca = None  # the process writing the log, once started
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -68,8 +70,9 @@ class Speech:
                 *lines, pending = pending.split(b"\n")
                 for line in lines:
                     text = line.decode("utf-8", "replace").rstrip("\r")
-                    if self.MARK in text:
-                        with self._lock:
+                    with self._lock:
+                        self.lines.append(text)
+                        if self.MARK in text:
                             self.spoken.append(utterance(text.split(self.MARK, 1)[1]))
 
     def since(self, start):
@@ -90,9 +93,33 @@ class Speech:
                 if found is None or found.search(words(text)):
                     check(True, what)
                     return start + i
-            if time.monotonic() >= deadline:
-                check(False, f"{what} (heard: {self.since(start)})")
+            ended = self.orca is not None and self.orca.poll() is not None
+            if time.monotonic() >= deadline or ended:
+                why = f", Orca has ended with status {self.orca.returncode}" if ended else ""
+                check(False, f"{what} (heard: {self.since(start)}{why})")
                 return None
+            time.sleep(0.05)
+
+    def line_mark(self):
+        with self._lock:
+            return len(self.lines)
+
+    def wait_line(self, start, pattern, what, timeout=15.0):
+        """Waits for a line of Orca's log after line start that matches pattern. Each line is
+        searched once, outside the lock: the log must keep being read, or Orca stops at its
+        next write."""
+        found = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            with self._lock:
+                new = self.lines[start:]
+            start += len(new)
+            if any(found.search(line) for line in new):
+                check(True, what)
+                return
+            if time.monotonic() >= deadline:
+                check(False, what)
+                return
             time.sleep(0.05)
 
     def count(self, pattern):
@@ -102,6 +129,26 @@ class Speech:
 
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
+
+
+def hold(speech, keys, pattern, what):
+    """Presses keys (xdotool's "Insert+KP_Enter" form) and holds them until Orca has said what
+    matches pattern (anything when None), then lets go, as a person holds a key for a moment;
+    returns the index of the utterance. Orca 51 takes a release that comes at once behind its
+    press for new input, and flat review then starts again at the focus."""
+    at = speech.mark()
+    xdotool("keydown", keys)
+    try:
+        return speech.wait(at, pattern, what)
+    finally:
+        xdotool("keyup", keys)
+
+
+def orca_version():
+    """Returns Orca's major version: "43.1" or "Orca version 51.1, AT-SPI2 version: ..."."""
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"\b(\d+)\.\d+", out)
+    return int(found.group(1)) if found else 0
 
 
 def end(process):
@@ -159,34 +206,44 @@ def main():
             time.sleep(0.05)
         check(os.path.exists(socket), "the speech server is up")
 
+        # A held key must not repeat: the test holds each key until Orca has spoken, which a
+        # loaded machine may take longer for than the server's repeat delay.
+        subprocess.run(["xset", "r", "off"], check=True)
+        version = orca_version()
         speech = Speech(os.path.join(root, "orca-debug.log"))
         orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        speech.orca = orca
         speech.wait(0, r"screen reader on", "Orca is running and speaks")
 
         at = speech.mark()
         program = subprocess.Popen([program_path])
         title = words(TITLE)
-        window = rf"{title}.*\b(frame|window)\b"
+        # Orca 51 leaves out the role of what it takes as focused already, the new window included,
+        # as it does for GTK's windows; before, the role follows the title.
+        window = rf"\b{title}\b" if version >= 51 else rf"{title}.*\b(frame|window)\b"
         field = r"\bnumber\b.*\b(text|entry)\b"
         go = r"\bgo\b.*\bbutton\b"
-        speech.wait(at, window, "the start announces the window by its title, as a window")
+        speech.wait(at, window, f"the start announces the window by its title (Orca {version})")
         speech.wait(at, field, "the focus starts in the number field")
 
         # Orca's commands, with its modifier Insert and the keypad of its desktop layout.
-        at = speech.mark()
-        xdotool("key", "Insert+KP_Enter")
-        speech.wait(at, rf"\b{title}\b", "reading the title says the window's title")
+        hold(speech, "Insert+KP_Enter", rf"\b{title}\b",
+             "reading the title says the window's title")
 
         results = r"\broot 3, remainder 1\b"
         at = speech.mark()
+        logged = speech.line_mark()
         xdotool("type", "--delay", "50", "28")
+        # Orca 51 takes focus events before the events queued ahead of them: a caret event of the
+        # field handled after GO's focus would take Orca back to the field, unannounced. Tab waits
+        # until Orca has taken the field's caret after "28" off its queue.
+        speech.wait_line(logged, r"Dequeued object:text-caret-moved\b.*\bnumber\b.*\(2, ?0\b",
+                         "Orca has the caret after the typed number")
         xdotool("key", "Tab")
         speech.wait(at, go, "Tab reaches GO")
-        at = speech.mark()
-        xdotool("key", "KP_Enter")
-        speech.wait(at, go, "where am I names the button")
+        hold(speech, "KP_Enter", go, "where am I names the button")
         check(speech.count(results) == 0, "typing and moving the focus announce no results")
 
         at = speech.mark()
@@ -196,9 +253,9 @@ def main():
         if first is not None:
             speech.wait(first + 1, results, "GO again has the same results spoken again")
 
-        at = speech.mark()
-        xdotool("key", "shift+Tab")
-        speech.wait(at, field, "Shift+Tab returns to the field")
+        # Held until the field is heard, as the commands are: the keys' release then cannot reach
+        # Orca before it has the field's focus and caret events.
+        hold(speech, "shift+Tab", field, "Shift+Tab returns to the field")
         check(speech.count(results) == 2, "the results are spoken once per press of GO, "
               f"not after (heard {speech.count(results)} times)")
 
@@ -208,16 +265,15 @@ def main():
         speech.wait(at, r"\balert\b", "the error box is announced as an alert")
         speech.wait(at, re.escape(message), "the error box's message is read")
         speech.wait(at, r"\bok\b.*\bbutton\b", "the focus is on OK")
+        heard = sum(1 for text in speech.since(at) if message in words(text))
+        check(heard == 1, f"the box's message is read once as the box opens (heard {heard})")
 
         # Flat review: the line above OK is the message; its first characters one by one.
-        at = speech.mark()
-        xdotool("key", "KP_Home")
-        speech.wait(at, re.escape(message), "reviewing the line above OK reads the message")
+        hold(speech, "KP_Home", re.escape(message),
+             "reviewing the line above OK reads the message")
         reviewed = []
         for key in ["KP_Down", "KP_Page_Down", "KP_Page_Down", "KP_Page_Down"]:
-            at = speech.mark()
-            xdotool("key", key)
-            said = speech.wait(at, None, f"reviewing a character ({key}) says something")
+            said = hold(speech, key, None, f"reviewing a character ({key}) says something")
             reviewed.append(speech.since(said)[0] if said is not None else "")
         # The message holds no invisible marks: the first three characters are all there is.
         check(reviewed[:3] == ["'", "-", "'"],

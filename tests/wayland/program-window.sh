@@ -48,9 +48,20 @@ client=$(jq -r '"\(.window_rect.width)x\(.window_rect.height)"' <<<"$main")
 [ "$client" = 310x230 ] || fail "client area $client, expected 310x230"
 framed=$(jq -r '"\(.rect.width)x\(.rect.height + .deco_rect.height)"' <<<"$main")
 
+# Each wtype call types on a keyboard of its own whose keymap holds only the keys it types. Since
+# libxkbcommon 1.12, such a keymap reaches Xwayland without compatibility entries unless it holds a
+# modifier key; Xwayland 24.1's xkbcomp then refuses it and falls back to its default map, where
+# wtype's keys arrive as others (minus as Escape). A real keyboard's keymap has its modifiers: so
+# does each call's here, with a Shift key pressed and let go first, which types nothing.
+type_keys() {
+    local args=(-k Shift_L) key
+    for key; do args+=(-k "$key"); done
+    wtype "${args[@]}"
+}
+
 # A lone minus makes GO raise the error box, which takes the focus. Xwayland loses keys that come
 # right after a wtype call's keyboard has gone, so each step is one call.
-wtype -k minus -k Tab -k Return
+type_keys minus Tab Return
 find_box() {
     box=$(windows | jq -c --argjson main "$main_id" 'select(.id != $main and .focused)' | head -n 1)
     [ -n "$box" ]
@@ -61,7 +72,7 @@ box_id=$(jq '.id' <<<"$box")
 # Asked to close while the box is open, the window stays. The box's Return reaches the program
 # after the request, so once the box has gone the request has been handled.
 swaymsg "[con_id=$main_id] kill" >/dev/null
-wtype -k Return
+type_keys Return
 box_gone() { ! windows | jq -e --argjson box "$box_id" 'select(.id == $box)' >/dev/null; }
 within 10 box_gone || fail "Return did not close the error box"
 kill -0 "$pid" 2>/dev/null || fail "the program ended on a close request while the box was open"

@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/IntegerText.h"
 #include "platform/KeyPreview.h"
+#include "platform/Style.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
@@ -16,7 +17,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QAccessible>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -103,6 +108,9 @@ struct SeenBox {
     bool okButton = false;
     QFont labelFont;
     QString labelName; // the text label's accessible name
+    Qt::FocusPolicy labelFocus = Qt::StrongFocus;
+    bool labelFocusable = true; // as a screen reader sees it
+    bool labelSelectedByDrag = false;
     // With a reference text: what the box's text label drew, then what it drew for the reference.
     QImage label;
     QImage reference;
@@ -125,6 +133,9 @@ class BoxWatch
     // Each box's label draws this text too, in its place, before the box is closed.
     void drawAlso(const QString &reference) { reference_ = reference; }
 
+    // Runs first thing for each box.
+    void onOpen(std::function<void()> action) { onOpen_ = std::move(action); }
+
   private:
     void poll()
     {
@@ -132,6 +143,8 @@ class BoxWatch
         if (modal == nullptr)
             return;
         SeenBox s;
+        if (onOpen_)
+            onOpen_();
         s.className = QString::fromLatin1(modal->metaObject()->className());
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (box == nullptr) {
@@ -154,6 +167,15 @@ class BoxWatch
                 label->setText(reference_);
                 s.reference = label->grab().toImage();
             }
+            s.labelFocus = label->focusPolicy();
+            if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
+                s.labelFocusable = a->state().focusable;
+            // A drag across the whole label, as a user selects its text.
+            const int y = label->height() / 2;
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+            QTest::mouseMove(label, QPoint(label->width() - 2, y));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, y));
+            s.labelSelectedByDrag = label->hasSelectedText();
         }
         seen_.push_back(s);
         if (QAbstractButton *b = ok ? ok : box->buttons().value(0))
@@ -164,6 +186,7 @@ class BoxWatch
 
     QTimer timer_;
     QString reference_;
+    std::function<void()> onOpen_;
     std::vector<SeenBox> seen_;
 };
 
@@ -176,6 +199,24 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext &context, const
         return;
     previousHandler(type, context, message);
 }
+
+// A style whose message boxes ask for the text interaction given.
+class BoxTextStyle : public QProxyStyle
+{
+  public:
+    explicit BoxTextStyle(Qt::TextInteractionFlags flags) : flags_(flags) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_MessageBox_TextInteractionFlags)
+            return int(flags_);
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+  private:
+    Qt::TextInteractionFlags flags_;
+};
 
 } // namespace
 
@@ -223,6 +264,8 @@ class WindowTest : public QObject
     void boxDrawsTextInPlace_data();
     void boxDrawsTextInPlace();
     void boxDrawsSymbols();
+    void boxMessageTakesNoFocus_data();
+    void boxMessageTakesNoFocus();
 
   private:
     void type(const Strokes &strokes);
@@ -1167,3 +1210,48 @@ int main(int argc, char *argv[])
 }
 
 #include "WindowTest.moc"
+
+void WindowTest::boxMessageTakesNoFocus_data()
+{
+    // What the style asks for at the box's start, and after a style change while it is open
+    // (none when 0); whether the message can then be selected with the mouse.
+    QTest::addColumn<int>("atStart");
+    QTest::addColumn<int>("whileOpen");
+    QTest::addColumn<bool>("selectable");
+
+    const int links = Qt::LinksAccessibleByMouse;
+    const int fusion = Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
+    const int keyboard = Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByKeyboard;
+    QTest::newRow("links only, as the Windows style") << links << 0 << false;
+    QTest::newRow("selectable, as Fusion") << fusion << 0 << true;
+    QTest::newRow("by keyboard") << (keyboard | fusion) << 0 << true;
+    QTest::newRow("style becomes selectable") << links << fusion << true;
+    QTest::newRow("style becomes links only") << fusion << links << false;
+}
+
+// Orca 51 reads an alert's message only from labels that take no focus.
+void WindowTest::boxMessageTakesNoFocus()
+{
+    QFETCH(int, atStart);
+    QFETCH(int, whileOpen);
+    QFETCH(bool, selectable);
+
+    const auto restore = qScopeGuard([] { QApplication::setStyle(new TStyle); });
+    QApplication::setStyle(new BoxTextStyle(Qt::TextInteractionFlags(atStart)));
+    edit_->setText(QStringLiteral("-"));
+    std::vector<SeenBox> seen;
+    {
+        BoxWatch watch(10);
+        if (whileOpen != 0)
+            watch.onOpen([whileOpen] {
+                QApplication::setStyle(new BoxTextStyle(Qt::TextInteractionFlags(whileOpen)));
+            });
+        QTest::mouseClick(go_, Qt::LeftButton);
+        seen = watch.seen();
+    }
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen.front().text, boxText(QStringLiteral("-")));
+    QCOMPARE(seen.front().labelFocus, Qt::NoFocus);
+    QVERIFY(!seen.front().labelFocusable);
+    QCOMPARE(seen.front().labelSelectedByDrag, selectable);
+}

@@ -56,6 +56,13 @@ if [ "$inside" -eq 0 ]; then
         setarch -R "$here/wine-session.sh" --inside-session "${args[@]}" -- "$@"
 fi
 
+# Debian unstable's Wine (10.0~repack-12, 2026-12-24) puts no wineserver on PATH, only its manual
+# page; wine itself runs the one beside its libraries, and so does this script then.
+if ! command -v wineserver >/dev/null; then
+    for server in /usr/lib/wine/wineserver /usr/lib/*-linux-gnu/wine/wineserver; do
+        [ -x "$server" ] && { PATH=$PATH:${server%/*}; break; }
+    done
+fi
 require_tools wine-session wine:wine wineserver:wine
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wine-prefix.XXXXXX")
