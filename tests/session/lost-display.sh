@@ -13,18 +13,11 @@ program=$1
 name=$(basename "$program")
 title='Integer cube root  tester'
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ ! -s "${errors:-}" ] || { echo "the program's standard error:" >&2; cat "$errors" >&2; }
-    exit 1
-}
-
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+# shellcheck source=../start-program.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
 
-errors=$(mktemp "${TMPDIR:-/tmp}/lost-display.XXXXXX")
-"$program" 2>"$errors" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -f "$errors"' EXIT
+start_program "$program" lost-display
 
 if [ -n "${SWAYSOCK:-}" ]; then
     # The program's windows as sway has them, and whether one has the focus.
