@@ -8,11 +8,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -76,8 +79,14 @@ QString displayVariable(const char *name)
 
 // Says why the toolkit could not start on the display, in one line, and ends the process: nothing
 // has started that needs ending, and exit handlers must not tear down the half-built toolkit.
+// Only the first caller speaks: Qt's Wayland event thread and the main thread can both find the
+// connection broken; a later caller waits for the end.
 [[noreturn]] void giveUp(const std::string &program, const QString &why)
 {
+    static std::atomic_flag given;
+    if (given.test_and_set())
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
