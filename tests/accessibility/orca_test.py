@@ -151,6 +151,32 @@ def orca_version():
     return int(found.group(1)) if found else 0
 
 
+def other_orcas():
+    """Returns the processes named orca that this user runs, in any session."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/comm") as comm:
+                named = comm.read().strip() == "orca"
+            if named and os.stat(f"/proc/{entry}").st_uid == os.getuid():
+                found.append(int(entry))
+        except (OSError, ValueError):
+            continue
+    return found
+
+
+def wait_for_other_orcas(seconds=120):
+    """Orca refuses to start while another Orca of the same user runs, even in another session
+    or root that shares the process table, such as a second suite run side by side: waits for
+    those to end. Returns whether they did."""
+    deadline = time.monotonic() + seconds
+    while other_orcas():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.5)
+    return True
+
+
 def end(process):
     """Ends a process started in a group of its own, with whatever it started in that group."""
     if process is None or process.poll() is not None:
@@ -210,6 +236,7 @@ def main():
         # loaded machine may take longer for than the server's repeat delay.
         subprocess.run(["xset", "r", "off"], check=True)
         version = orca_version()
+        check(wait_for_other_orcas(), "no other Orca of this user runs")
         speech = Speech(os.path.join(root, "orca-debug.log"))
         orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
