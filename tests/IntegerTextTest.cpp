@@ -1,4 +1,4 @@
-#include "platform/IntegerText.h"
+#include "convert/IntegerText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "ui/Unit1.h"
 
 #include "arith/IntCubeRoot.h"
-#include "platform/Announce.h"
-#include "platform/Application.h"
-#include "platform/IntegerText.h"
-#include "platform/KeyPreview.h"
+#include "convert/IntegerText.h"
+#include "forms/Announce.h"
+#include "forms/Application.h"
+#include "forms/KeyPreview.h"
 
 #include <string_view>
 

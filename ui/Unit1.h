@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Form.h"
+#include "forms/Form.h"
 #include "ui_Unit1.h"
 
 // The tester window: a number field, GO, and the cube root and remainder of the number.

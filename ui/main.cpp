@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "forms/Application.h"
 #include "ui/Unit1.h"
 
 #include <QDir>

@@ -11,8 +11,8 @@
 // Prints one line of key=value fields: boxes, warmup_kb (VmRSS after the warm-up boxes), end_kb
 // (after all of them) and growth_b_per_box between the two.
 
-#include "platform/Application.h"
-#include "platform/IntegerText.h"
+#include "convert/IntegerText.h"
+#include "forms/Application.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // The window at a device pixel ratio of 2: everything at twice its designed size, text drawn
 // at full resolution rather than enlarged.
-#include "platform/Application.h"
+#include "forms/Application.h"
 #include "ui/Unit1.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // window at its designed size. EXPECTED_FRAME says whether the session reports a frame
 // ("reported") or not ("none").
 
-#include "platform/Application.h"
+#include "forms/Application.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 

@@ -1,7 +1,7 @@
 #include "tests/session/SessionTest.h"
 
-#include "platform/Application.h"
-#include "platform/Controls.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "forms/Application.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 

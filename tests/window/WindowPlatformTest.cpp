@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/Form.h"
-#include "platform/KeyPreview.h"
+#include "forms/Application.h"
+#include "forms/Form.h"
+#include "forms/KeyPreview.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

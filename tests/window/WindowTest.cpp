@@ -1,12 +1,13 @@
 #include "arith/IntCubeRoot.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/IntegerText.h"
-#include "platform/KeyPreview.h"
-#include "platform/Style.h"
+#include "convert/IntegerText.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/KeyPreview.h"
+#include "integration/Style.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QAccessible>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>

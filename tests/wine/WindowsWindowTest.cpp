@@ -1,6 +1,6 @@
 // The window on Windows itself: Qt knows the frame from the window's style before the window is
 // mapped, and the process is aware of each monitor's resolution.
-#include "platform/Application.h"
+#include "forms/Application.h"
 #include "ui/Unit1.h"
 
 #include <QScreen>

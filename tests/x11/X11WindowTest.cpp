@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Form.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 

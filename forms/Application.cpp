@@ -1,9 +1,9 @@
-#include "platform/Application.h"
+#include "forms/Application.h"
 
-#include "platform/DisplayCheck.h"
-#include "platform/IntegerText.h"
-#include "platform/ModalDialog.h"
-#include "platform/Style.h"
+#include "convert/IntegerText.h"
+#include "integration/ModalDialog.h"
+#include "integration/StartMessages.h"
+#include "integration/Style.h"
 
 #include <QEvent>
 #include <QLabel>

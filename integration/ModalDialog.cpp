@@ -1,4 +1,4 @@
-#include "platform/ModalDialog.h"
+#include "integration/ModalDialog.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "platform/Style.h"
+#include "integration/Style.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageText.h"
+#include "forms/MessageText.h"
 
 #include <QApplication>
 #include <QString>

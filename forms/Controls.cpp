@@ -1,7 +1,7 @@
-#include "platform/Controls.h"
+#include "forms/Controls.h"
 
-#include "platform/Form.h"
-#include "platform/KeyPreview.h"
+#include "forms/Form.h"
+#include "forms/KeyPreview.h"
 
 #include <QAction>
 #include <QApplication>

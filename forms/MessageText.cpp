@@ -1,4 +1,4 @@
-#include "platform/MessageText.h"
+#include "forms/MessageText.h"
 
 #include <algorithm>
 #include <iterator>

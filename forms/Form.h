@@ -42,7 +42,6 @@ class TForm : public QWidget
   private:
     QRect placedOuterBounds() const;
     void checkFrame();
-    bool frameMayBeReported() const;
     void fitToFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/Announce.h"
+#include "forms/Announce.h"
 
 #include <QAccessible>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/DisplayCheck.h"
+#include "integration/StartMessages.h"
 
 #include <QtGlobal>
 

@@ -1,0 +1,89 @@
+#include "integration/FrameProbe.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
+#undef CUBEROOT_HAVE_XCB
+#endif
+#ifdef CUBEROOT_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Returns the values of a window property, or nullptr when it is not set.
+XcbReply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
+                                            xcb_atom_t type)
+{
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr),
+        &std::free);
+    if (reply && (reply->type != type || reply->format != 32))
+        reply.reset();
+    return reply;
+}
+
+// Returns whether an X window manager may still report the frame of window: it has announced
+// _NET_FRAME_EXTENTS and has not yet set it to zero extents. One that does not announce it frames
+// by reparenting, which comes before mapping, or does not frame at all.
+bool x11FrameMayBeReported(const QWidget &window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr || window.windowHandle() == nullptr)
+        return false;
+    const std::array<const char *, 2> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"};
+    std::array<xcb_intern_atom_cookie_t, 2> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, 2> atoms{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
+                                                      &std::free);
+        if (!reply)
+            return false;
+        atoms[i] = reply->atom;
+    }
+    const auto [supported, extents] = atoms;
+
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto announced = property(c, root, supported, XCB_ATOM_ATOM);
+    if (!announced)
+        return false;
+    const auto *begin = static_cast<const xcb_atom_t *>(xcb_get_property_value(announced.get()));
+    const auto *end = begin + xcb_get_property_value_length(announced.get()) / 4;
+    if (std::find(begin, end, extents) == end)
+        return false;
+
+    const auto set =
+        property(c, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL);
+    if (!set)
+        return true;
+    const auto *ltrb = static_cast<const std::uint32_t *>(xcb_get_property_value(set.get()));
+    return std::any_of(ltrb, ltrb + xcb_get_property_value_length(set.get()) / 4,
+                       [](std::uint32_t v) { return v != 0; });
+}
+
+} // namespace
+#endif
+
+bool frameMayBeReportedLater(const QWidget &window)
+{
+#ifdef CUBEROOT_HAVE_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return x11FrameMayBeReported(window);
+#endif
+    (void)window;
+    return false;
+}

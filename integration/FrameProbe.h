@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Returns whether the frame of window, exposed, may still become known. Where the toolkit draws
+// the frame (Wayland with client-side decorations) or the system does (Windows), it is known by
+// the time the window is exposed, and a Wayland compositor that draws it never tells the client:
+// false. On X, true while the window manager has announced _NET_FRAME_EXTENTS and not yet set it
+// to zero extents for window; one that does not announce it frames by reparenting, before mapping.
+bool frameMayBeReportedLater(const QWidget &window);
