@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the package lists are for the scripts that source this file
 # Sourced by the set-up scripts: installs the Debian packages named, and only those missing.
 # Uses apt-get (through sudo unless root) and stops with a message naming what failed.
 
