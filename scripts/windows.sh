@@ -50,9 +50,9 @@ qt_options=(
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
     # No link time in the DLLs' PE headers and export tables: two builds give the same bytes.
-    -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
-    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    '-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp'
+    '-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp'
+    '-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp'
 )
 # Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
 # Direct2D as well.
