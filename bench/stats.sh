@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the measuring scripts, which keep each program's runs in $work/NAME, one line of
 # KEY=VALUE fields a run, and what it wrote on stderr in $work/NAME.err.
 
@@ -11,12 +12,14 @@ stats() {
                    print m, v[1], v[NR] }'
 }
 
-# show_stderr NAME...: prints on stderr what each program said there, once a line, with how often.
+# show_stderr DIR NAME...: prints on stderr what each program said there (DIR/NAME.err), once a
+# line, with how often.
 show_stderr() {
-    local name
+    local dir=$1 name
+    shift
     for name in "$@"; do
-        [ -s "$work/$name.err" ] || continue
+        [ -s "$dir/$name.err" ] || continue
         echo "$name stderr:" >&2
-        sort "$work/$name.err" | uniq -c | sort -rn | sed 's/^/  /' >&2
+        sort "$dir/$name.err" | uniq -c | sort -rn | sed 's/^/  /' >&2
     done
 }

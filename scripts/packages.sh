@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the package lists are for the scripts that source this file
 # Sourced by the set-up scripts: installs the Debian packages named, and only those missing.
 # Uses apt-get (through sudo unless root) and stops with a message naming what failed.
 
@@ -38,11 +40,11 @@ RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins qt6-wayland)
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus; a headless Wayland compositor with a virtual keyboard,
 # screenshots, a clipboard tool and Xwayland; the screen reader Orca with its speech server and a
-# voice; lintian and hardening-check (devscripts) for the package.
+# voice; lintian and hardening-check (devscripts) for the package; shellcheck for the scripts.
 TEST_PACKAGES=(clang valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils
                appstream dpkg-dev file at-spi2-core dbus python3-gi gir1.2-atspi-2.0 wmctrl
                sway wtype grim jq xwayland x11-xserver-utils wl-clipboard orca speech-dispatcher
-               speech-dispatcher-espeak-ng espeak-ng lintian devscripts)
+               speech-dispatcher-espeak-ng espeak-ng lintian devscripts shellcheck)
 
 # Runs a step, and on failure stops naming it.
 step() {

@@ -9,6 +9,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
+. "$root/scripts/apt-sources.sh"
 
 release=${1:-}
 [[ $# -eq 1 && $release =~ ^[a-z]+$ ]] || { echo "usage: $0 RELEASE" >&2; exit 2; }
@@ -19,42 +20,22 @@ install_missing mmdebstrap git
 # "deb URI SUITE COMPONENT..." entries. Unstable has no updates or security suites.
 . /etc/os-release
 here=${VERSION_CODENAME:?the machine names no release}
-stanza() {
-    [[ " $types " == *" deb "* ]] && printf '%s|%s|%s\n' "$uris" "$suites" "$comps"
-    types='' uris='' suites='' comps=''
-}
-archives() {
-    local f line types='' uris='' suites='' comps=''
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        while IFS= read -r line || [ -n "$line" ]; do
-            case $line in
-            Types:*) types=${line#*:} ;;
-            URIs:*) uris=${line#*:} ;;
-            Suites:*) suites=${line#*:} ;;
-            Components:*) comps=${line#*:} ;;
-            *[![:space:]]*) ;;
-            *) stanza ;;
-            esac
-        done <"$f"
-        stanza
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        sed -n 's/^[[:space:]]*deb[[:space:]]\+\([^[[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\)/\1|\2|/p' "$f"
-    done
-}
 entries=()
-while IFS='|' read -r uris suites comps; do
-    for u in $uris; do
-        for s in $suites; do
+# add_archive URIS SUITES COMPONENTS: the entries for one of the machine's.
+add_archive() {
+    local u s uris suites
+    read -r -a uris <<<"$1"
+    read -r -a suites <<<"$2"
+    for u in "${uris[@]}"; do
+        for s in "${suites[@]}"; do
             [[ $s == "$here" || $s == "$here"-* ]] || continue
             s=$release${s#"$here"}
             [[ $release == sid && $s != sid ]] && continue
-            entries+=("deb $u $s $comps")
+            entries+=("deb $u $s $3")
         done
     done
-done < <(archives)
+}
+apt_deb_entries add_archive
 [ ${#entries[@]} -gt 0 ] || { echo "error: no archive of $here in the machine's apt sources" >&2; exit 1; }
 
 cache=${CUBEROOT_ROOTS:-/var/cache/cuberoot-tester}

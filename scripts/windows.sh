@@ -6,6 +6,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
+. "$root/scripts/apt-sources.sh"
 
 run_tests=0
 case ${1:-} in
@@ -49,9 +50,9 @@ qt_options=(
     # Debian's source lacks the Wintab headers; Qt 6.4's DirectWrite 3 font database fails to link.
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
     # No link time in the DLLs' PE headers and export tables: two builds give the same bytes.
-    -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
-    -DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+    '-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp'
+    '-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp'
+    '-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp'
 )
 # Qt 6.8 declares its DirectWrite font file loader with DirectWrite but defines it only with
 # Direct2D as well.
@@ -60,38 +61,14 @@ compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || fail "no MinGW-w64 
 # In the Qt prefix: the upstream tarball's name, when Qt was built without Debian's patches.
 unpatched='unpatched-source.txt'
 
-# Writes deb-src entries for the machine's own deb entries: one-line ones to $1, deb822 ones to $2.
+# Writes a deb-src stanza for each of the machine's deb entries, with the entry's options.
 source_entries() {
-    local list=$1 parts=$2 f line stanza deb on
-    : >"$list"
-    : >"$parts/machine.sources"
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$list"
-    done
-    flush() {
-        [ "$deb" -eq 1 ] && [ "$on" -eq 1 ] && printf '%s\n' "$stanza" >>"$parts/machine.sources"
-        stanza='' deb=0 on=1
+    deb_src() {
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s\n' "$1" "$2"
+        [ -z "$3" ] || printf 'Components: %s\n' "$3"
+        printf '%s\n' "$4"
     }
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        stanza='' deb=0 on=1
-        while IFS= read -r line || [ -n "$line" ]; do
-            if [ -z "${line//[[:space:]]/}" ]; then
-                flush
-                continue
-            fi
-            case ${line,,} in
-            '#'*) continue ;;
-            types:*)
-                [[ " ${line#*:} " =~ [[:space:]]deb[[:space:]] ]] && deb=1
-                line='Types: deb-src'
-                ;;
-            enabled:*no*) on=0 ;;
-            esac
-            stanza+=$line$'\n'
-        done <"$f"
-        flush
-    done
+    apt_deb_entries deb_src
 }
 
 # Fetches and unpacks Debian's qt6-base source into $1/qtbase, with apt's own lists and sources
@@ -99,7 +76,8 @@ source_entries() {
 fetch_qt_source() {
     local work=$1 apt_opts
     mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/src"
-    source_entries "$work/apt/sources.list" "$work/apt/parts"
+    : >"$work/apt/sources.list"
+    source_entries >"$work/apt/parts/machine.sources"
     apt_opts=(-o Dir::Etc::SourceList="$work/apt/sources.list"
               -o Dir::Etc::SourceParts="$work/apt/parts" -o Dir::State::Lists="$work/apt/lists")
     # As root, apt downloads as _apt, which must be able to write there.

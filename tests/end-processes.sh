@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the session scripts.
 # end_processes PID...: ends each process in turn (empty ones are skipped) and reaps it; one that
 # ignores TERM for 5 s is killed outright. A PID written as -PID names the process group it leads,

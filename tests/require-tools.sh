@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the session scripts.
 # require_tools WHO TOOL:PACKAGE...: stops with status 1, naming WHO, at the first tool that is
 # not on PATH, and the Debian package that has it.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts.
 # within SECONDS COMMAND...: runs the command every 0.1 s until it succeeds; fails after SECONDS.
 within() {

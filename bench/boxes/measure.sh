@@ -77,5 +77,5 @@ for key in warmup_kb end_kb growth_b_per_box; do
     [ "$a" = - ] || [ "$r" = - ] && continue
     awk -v a="$a" -v r="$r" -v k="$key" 'BEGIN { printf "ratio tester/reference %-16s %6.3f\n", k, a / r }'
 done
-show_stderr tester reference
+show_stderr "$work" tester reference
 [ "$failed" -eq 0 ] || { echo "error: $failed runs failed" >&2; exit 1; }

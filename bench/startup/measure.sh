@@ -145,7 +145,7 @@ for key in map_ms sized_ms cpu_map_ms rss_kb anon_kb; do
                gate ? (r <= t ? "  (target " t ": met)" : "  (target " t ": MISSED)") : ""
         exit gate && r > t }' || verdict=1
 done
-show_stderr tester floor
+show_stderr "$work" tester floor
 [ "$failed" -eq 0 ] || { echo "error: $failed runs failed" >&2; exit 1; }
 [ "$verdict" -eq 0 ] || echo "over target"
 exit 0

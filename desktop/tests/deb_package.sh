@@ -29,9 +29,7 @@ for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-dejavu-core fonts-libera
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-for package in qt6-wayland; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$recommends" || fail "Recommends lacks $package"
-done
+grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$recommends" || fail "Recommends lacks qt6-wayland"
 
 apt-get install --simulate --no-install-recommends "$deb" >"$dir/apt.log" 2>&1 ||
     { cat "$dir/apt.log" >&2; fail "apt-get cannot install the package"; }

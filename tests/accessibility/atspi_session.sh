@@ -22,6 +22,7 @@ for _ in $(seq 100); do
         string:ScreenReaderEnabled variant:boolean:true >/dev/null 2>&1 && break
     sleep 0.1
 done
-/usr/bin/python3 "$script" "$program" 2>&1 |
+# -B: the test scripts, and atspi_test.py that they import, leave no bytecode in the tree.
+/usr/bin/python3 -B "$script" "$program" 2>&1 |
     grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
         -e 'SpiRegistry daemon'

@@ -203,7 +203,7 @@ steps() {
     done
 }
 
-# Each row: name | set-up | run | exit status | then: 'same' (nothing changed) or checks,
+# Each row: name | set-up | run | exit status | after: 'same' (nothing changed) or checks,
 # ';' between them (installed SCOPE VERSION FOLDER, none SCOPE; ALLDIR and USERDIR stand for the
 # default folders). A /D= folder has no space: Wine quotes such an argument, and NSIS ignores a
 # quoted /D=.
@@ -243,19 +243,19 @@ trim() {
 }
 pristine=$(state)
 for row in "${scenarios[@]}"; do
-    IFS='|' read -r name before run want then <<<"${row//$'\n'/ }"
+    IFS='|' read -r name before run want after <<<"${row//$'\n'/ }"
     scenario=$(trim "$name")
     pid=''
     steps "$before" setup
     was=''
-    [ "$(trim "$then")" != same ] || was=$(state)
+    [ "$(trim "$after")" != same ] || was=$(state)
     steps "$run" check
     want=$(trim "$want")
     [ "$status" -eq "$want" ] || fail "exited with status $status, not $want"
-    if [ "$(trim "$then")" = same ]; then
+    if [ "$(trim "$after")" = same ]; then
         [ "$(state)" = "$was" ] || fail "changed: $(diff <(echo "$was") <(state) | head -20)"
     else
-        IFS=';' read -r -a checks <<<"$then"
+        IFS=';' read -r -a checks <<<"$after"
         for check in "${checks[@]}"; do
             read -r -a words <<<"$check"
             words=("${words[@]//ALLDIR/$all_dir}")
