@@ -3,6 +3,7 @@
 // programs, a watcher that closes the error box as a user would, and the cases that every session
 // runs alike.
 
+#include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -18,8 +19,8 @@
 #include <vector>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class TEdit;
 
 namespace session
 {
@@ -45,10 +46,6 @@ constexpr int kWaitMs = 10000;
 bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
          QByteArray *output = nullptr);
 
-// Returns the error box's text for a field text with nothing invisible and nothing right to left:
-// the program's words.
-QString invalidMessage(const QString &text);
-
 // Counts the events of one type that reach the objects it filters.
 class EventCounter : public QObject
 {
@@ -70,10 +67,7 @@ class EventCounter : public QObject
 };
 
 // What a box showed, and how it went.
-struct SeenBox {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+struct SeenBox : support::BoxShown {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
@@ -102,6 +96,8 @@ class BoxCloser
     const std::vector<SeenBox> &seen() const { return seen_; }
     // Returns whether a box is open now.
     bool boxOpen() const { return !box_.isNull(); }
+    // Returns whether count boxes have been seen and all of them are closed: what a case waits for.
+    bool closed(std::size_t count) const { return seen_.size() == count && !boxOpen(); }
 
   private:
     void poll();
@@ -146,7 +142,7 @@ class WindowSuite : public QObject
 
     std::unique_ptr<BoxCloser> boxes_;
     std::unique_ptr<TForm1> form_;
-    QLineEdit *edit_ = nullptr;
+    TEdit *edit_ = nullptr;
     QLabel *root_ = nullptr;
     QLabel *remainder_ = nullptr;
     QPushButton *go_ = nullptr;
