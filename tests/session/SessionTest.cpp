@@ -141,13 +141,7 @@ void WindowSuite::setUpWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
-    form_ = std::make_unique<TForm1>();
-    const support::WindowControls controls = support::findControls(*form_);
-    edit_ = controls.edit;
-    root_ = controls.root;
-    remainder_ = controls.remainder;
-    go_ = controls.go;
-    QVERIFY(controls.found());
+    QVERIFY(makeWindow());
     form_->show();
     // Not every platform tells Qt that it can activate windows; every one reports activation.
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));

@@ -18,10 +18,6 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
-class QPushButton;
-class TEdit;
-
 namespace session
 {
 
@@ -115,7 +111,7 @@ class BoxCloser
 // The cases every session runs alike, through the session's own input and close requests. A suite
 // derives from it, implements its virtual functions, and calls setUpWindow() and tearDownWindow()
 // from its init() and cleanup() slots.
-class WindowSuite : public QObject
+class WindowSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -141,11 +137,6 @@ class WindowSuite : public QObject
     void checkBox(const SeenBox &box, const QString &fieldText);
 
     std::unique_ptr<BoxCloser> boxes_;
-    std::unique_ptr<TForm1> form_;
-    TEdit *edit_ = nullptr;
-    QLabel *root_ = nullptr;
-    QLabel *remainder_ = nullptr;
-    QPushButton *go_ = nullptr;
 
   private slots:
     void entry_data();

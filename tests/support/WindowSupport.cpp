@@ -15,12 +15,14 @@
 namespace support
 {
 
-WindowControls findControls(const QWidget &form)
+bool WindowUnderTest::makeWindow()
 {
-    return {form.findChild<TEdit *>(QStringLiteral("numberEdit")),
-            form.findChild<QLabel *>(QStringLiteral("rootlabel")),
-            form.findChild<QLabel *>(QStringLiteral("remainderlabel")),
-            form.findChild<QPushButton *>(QStringLiteral("GoBtn"))};
+    form_ = std::make_unique<TForm1>();
+    edit_ = form_->findChild<TEdit *>(QStringLiteral("numberEdit"));
+    root_ = form_->findChild<QLabel *>(QStringLiteral("rootlabel"));
+    remainder_ = form_->findChild<QLabel *>(QStringLiteral("remainderlabel"));
+    go_ = form_->findChild<QPushButton *>(QStringLiteral("GoBtn"));
+    return edit_ && root_ && remainder_ && go_;
 }
 
 QString invalidMessage(const QString &shown)

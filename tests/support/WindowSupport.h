@@ -4,6 +4,7 @@
 // keyboard sends them.
 
 #include "forms/Application.h"
+#include "ui/Unit1.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -11,31 +12,34 @@
 #include <QString>
 #include <QTest>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QWidget;
 class QWindow;
 class TEdit;
 
 namespace support
 {
 
-// The controls of the window that the suites drive, by their names in Unit1.ui.
-struct WindowControls {
-    TEdit *edit = nullptr;
-    QLabel *root = nullptr;
-    QLabel *remainder = nullptr;
-    QPushButton *go = nullptr;
+// A window of the program and the controls of it that the suites drive, for a suite's fixture to
+// hold.
+class WindowUnderTest
+{
+  protected:
+    // Makes a new window, not shown yet, and finds its controls by their names in Unit1.ui;
+    // returns whether every one was found.
+    bool makeWindow();
 
-    // Returns whether every control was found.
-    bool found() const { return edit && root && remainder && go; }
+    std::unique_ptr<TForm1> form_;
+    TEdit *edit_ = nullptr;
+    QLabel *root_ = nullptr;
+    QLabel *remainder_ = nullptr;
+    QPushButton *go_ = nullptr;
 };
-
-// Returns the controls of form, those not found null.
-WindowControls findControls(const QWidget &form);
 
 // Returns the error box's text for the field text as the box shows it: the program's words.
 QString invalidMessage(const QString &shown);

@@ -96,13 +96,7 @@ void WindowSuite::cleanupTestCase()
 
 void WindowSuite::init()
 {
-    form_ = std::make_unique<TForm1>();
-    const support::WindowControls controls = support::findControls(*form_);
-    edit_ = controls.edit;
-    root_ = controls.root;
-    remainder_ = controls.remainder;
-    go_ = controls.go;
-    QVERIFY(controls.found());
+    QVERIFY(makeWindow());
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));

@@ -3,7 +3,6 @@
 // case, its controls, key strokes sent to it, and a watch that notes and closes the error box.
 
 #include "tests/support/WindowSupport.h"
-#include "ui/Unit1.h"
 
 #include <QFont>
 #include <QImage>
@@ -12,12 +11,7 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-class QLabel;
-class QPushButton;
-class TEdit;
 
 namespace offscreen
 {
@@ -65,7 +59,7 @@ class BoxWatch
 
 // A suite of the window: each case starts with a new window, shown and active, its field focused
 // and the clipboard holding "99". A suite derives from it and adds its cases as private slots.
-class WindowSuite : public QObject
+class WindowSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -75,12 +69,6 @@ class WindowSuite : public QObject
 
     // Sends the strokes to the window, which hands them to its focus widget as a keyboard would.
     void type(const support::Strokes &strokes);
-
-    std::unique_ptr<TForm1> form_;
-    TEdit *edit_ = nullptr;
-    QLabel *root_ = nullptr;
-    QLabel *remainder_ = nullptr;
-    QPushButton *go_ = nullptr;
 
   private slots:
     void initTestCase();
