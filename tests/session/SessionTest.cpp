@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QKeySequence>
@@ -22,6 +21,8 @@
 
 namespace session
 {
+
+using support::invalidMessage;
 
 bool run(const QString &program, const QStringList &args, const QByteArray &input,
          QByteArray *output)
@@ -46,11 +47,6 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
     return true;
 }
 
-QString invalidMessage(const QString &text)
-{
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
-}
-
 namespace
 {
 
@@ -59,7 +55,7 @@ namespace
 // the fraction of a pixel that the label's whole pixels round away.
 bool textWhole(const QMessageBox *box)
 {
-    const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const QLabel *label = support::messageLabel(*box);
     if (label == nullptr || !box->screen()->geometry().contains(box->frameGeometry()))
         return false;
     const QRect room = label->contentsRect();
@@ -92,7 +88,7 @@ void BoxCloser::poll()
 {
     if (busy_)
         return;
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    QMessageBox *box = support::openMessageBox();
     if (box == nullptr)
         return;
     if (box != box_) {
@@ -100,12 +96,10 @@ void BoxCloser::poll()
         returnSent_ = false;
         shownFor_.start();
         SeenBox s;
-        s.text = box->text();
-        s.title = box->windowTitle();
-        s.icon = box->icon();
+        static_cast<support::BoxShown &>(s) = support::boxShown(*box);
         for (QAbstractButton *b : box->buttons())
             s.buttons << box->standardButton(b);
-        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        if (const QLabel *label = support::messageLabel(*box))
             s.fixedPitch = QFontInfo(label->font()).fixedPitch();
         s.iconImage = box->iconPixmap().cacheKey();
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
@@ -147,12 +141,7 @@ void WindowSuite::setUpWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
-    form_ = std::make_unique<TForm1>();
-    edit_ = form_->findChild<QLineEdit *>(QStringLiteral("numberEdit"));
-    root_ = form_->findChild<QLabel *>(QStringLiteral("rootlabel"));
-    remainder_ = form_->findChild<QLabel *>(QStringLiteral("remainderlabel"));
-    go_ = form_->findChild<QPushButton *>(QStringLiteral("GoBtn"));
-    QVERIFY(edit_ && root_ && remainder_ && go_);
+    QVERIFY(makeWindow());
     form_->show();
     // Not every platform tells Qt that it can activate windows; every one reports activation.
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));
@@ -226,7 +215,7 @@ void WindowSuite::entry()
     QVERIFY(inputAll(steps));
     QVERIFY(pressGo());
     if (root.isEmpty()) {
-        WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+        WAIT_VERIFY(boxes_->closed(1));
         checkBox(boxes_->seen().front(), field);
     } else {
         WAIT_COMPARE(root_->text(), root);
@@ -319,8 +308,7 @@ void WindowSuite::pasteWhole()
     QFETCH(QString, pasted);
     QFETCH(QString, field);
 
-    auto *edit = qobject_cast<TEdit *>(edit_);
-    QVERIFY(edit != nullptr);
+    TEdit *edit = edit_;
     QSignalSpy refusals(edit, &TEdit::insertRefused);
     // The field's colour by its right edge, away from text and cursor: a refusal shows there,
     // bell or none, and goes again.
@@ -373,8 +361,7 @@ void WindowSuite::pastedTextInBox_data()
     QTest::newRow("C1 control") << QStringLiteral("1\u009b")
                                 << invalidMessage(QStringLiteral("1\u2039CSI\u203a"));
     QTest::newRow("Hebrew") << QStringLiteral("\u05d0-1")
-                            << QStringLiteral("\u200e'\u2068\u05d0-1\u2069' is not a valid "
-                                              "integer value.");
+                            << support::isolatedInvalidMessage(QStringLiteral("\u05d0-1"));
 }
 
 void WindowSuite::pastedTextInBox()
@@ -386,7 +373,7 @@ void WindowSuite::pastedTextInBox()
     QVERIFY(input(QStringLiteral("key shift+Insert")));
     WAIT_COMPARE(edit_->text(), pasted);
     QVERIFY(pressGo());
-    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    WAIT_VERIFY(boxes_->closed(1));
     QVERIFY2(boxes_->seen().front().textWhole, "the box does not show its text whole");
     QCOMPARE(boxes_->seen().front().text, box);
     QVERIFY2(!boxes_->seen().front().forced, "the box did not close on Return");
@@ -415,16 +402,11 @@ void WindowSuite::contextMenuKeys()
     QFETCH(QString, action);
     QFETCH(QString, key);
 
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                            edit_->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(edit_, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QMenu *menu = support::openContextMenu(edit_);
     QVERIFY(menu != nullptr);
     const bool fixedPitch = QFontInfo(menu->font()).fixedPitch();
-    QString shown = QStringLiteral("(no action)");
-    for (QAction *a : menu->actions())
-        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == action)
-            shown = a->text().section(QLatin1Char('\t'), 1);
+    const QAction *a = support::menuAction(*menu, action);
+    const QString shown = a != nullptr ? support::actionKey(*a) : QStringLiteral("(no action)");
     menu->close();
     QCOMPARE(shown, key);
     QVERIFY2(!fixedPitch, "the menu is set in a monospace face");
@@ -450,7 +432,7 @@ void WindowSuite::closeRequestWhileErrorBox()
     });
     QVERIFY(inputAll({QStringLiteral("key Tab BackSpace"), QStringLiteral("type -")}));
     QVERIFY(pressGo());
-    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    WAIT_VERIFY(boxes_->closed(1));
     QVERIFY2(arrived, "the close request did not reach the program");
     QVERIFY2(stayed, "the window did not stay while the box was open");
     checkBox(boxes_->seen().front(), QStringLiteral("-"));
@@ -478,7 +460,7 @@ void WindowSuite::repeatedBoxesDrawTheSameImages()
     WAIT_COMPARE(edit_->text(), QStringLiteral("-"));
     for (std::size_t shown = 1; shown <= 3; ++shown) {
         QVERIFY(pressGo());
-        WAIT_VERIFY(boxes_->seen().size() == shown && !boxes_->boxOpen());
+        WAIT_VERIFY(boxes_->closed(shown));
         checkBox(boxes_->seen().back(), QStringLiteral("-"));
         // OK gives the focus back to GO; the next press starts from the field again.
         WAIT_COMPARE(QApplication::focusWidget(), go_);

@@ -3,6 +3,7 @@
 // programs, a watcher that closes the error box as a user would, and the cases that every session
 // runs alike.
 
+#include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -16,10 +17,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace session
 {
@@ -45,10 +42,6 @@ constexpr int kWaitMs = 10000;
 bool run(const QString &program, const QStringList &args, const QByteArray &input = {},
          QByteArray *output = nullptr);
 
-// Returns the error box's text for a field text with nothing invisible and nothing right to left:
-// the program's words.
-QString invalidMessage(const QString &text);
-
 // Counts the events of one type that reach the objects it filters.
 class EventCounter : public QObject
 {
@@ -70,10 +63,7 @@ class EventCounter : public QObject
 };
 
 // What a box showed, and how it went.
-struct SeenBox {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+struct SeenBox : support::BoxShown {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     bool forced = false;
@@ -102,6 +92,8 @@ class BoxCloser
     const std::vector<SeenBox> &seen() const { return seen_; }
     // Returns whether a box is open now.
     bool boxOpen() const { return !box_.isNull(); }
+    // Returns whether count boxes have been seen and all of them are closed: what a case waits for.
+    bool closed(std::size_t count) const { return seen_.size() == count && !boxOpen(); }
 
   private:
     void poll();
@@ -119,7 +111,7 @@ class BoxCloser
 // The cases every session runs alike, through the session's own input and close requests. A suite
 // derives from it, implements its virtual functions, and calls setUpWindow() and tearDownWindow()
 // from its init() and cleanup() slots.
-class WindowSuite : public QObject
+class WindowSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -145,11 +137,6 @@ class WindowSuite : public QObject
     void checkBox(const SeenBox &box, const QString &fieldText);
 
     std::unique_ptr<BoxCloser> boxes_;
-    std::unique_ptr<TForm1> form_;
-    QLineEdit *edit_ = nullptr;
-    QLabel *root_ = nullptr;
-    QLabel *remainder_ = nullptr;
-    QPushButton *go_ = nullptr;
 
   private slots:
     void entry_data();

@@ -341,7 +341,7 @@ void WaylandWindowTest::errorBoxStaysOnTop()
     });
     QVERIFY(input(QStringLiteral("type -")));
     QVERIFY(pressGo());
-    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    WAIT_VERIFY(boxes_->closed(1));
     QVERIFY2(raised, "the main window could not be raised");
     QVERIFY2(back, "the box did not come back on top with the keyboard");
     checkBox(boxes_->seen().front(), QStringLiteral("-"));

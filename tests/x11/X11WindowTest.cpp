@@ -255,9 +255,7 @@ void X11WindowTest::paste()
     QFETCH(QString, pasted);
     QFETCH(QString, field);
 
-    auto *edit = qobject_cast<TEdit *>(edit_);
-    QVERIFY(edit != nullptr);
-    QSignalSpy refusals(edit, &TEdit::insertRefused);
+    QSignalSpy refusals(edit_, &TEdit::insertRefused);
     const bool middle = how == QLatin1String("middle");
     QVERIFY(ownSelection(middle ? QClipboard::Selection : QClipboard::Clipboard, pasted));
     if (middle) {
@@ -267,15 +265,13 @@ void X11WindowTest::paste()
         QMenu *menu = nullptr;
         WAIT_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(menu, kWaitMs));
-        QAction *pasteAction = nullptr;
-        for (QAction *a : menu->actions()) {
+        // No key is named that the field refuses: none with Ctrl and a letter.
+        for (const QAction *a : menu->actions()) {
             const QString label = a->text().remove(QLatin1Char('&'));
-            if (label.section(QLatin1Char('\t'), 0, 0) == QLatin1String("Paste"))
-                pasteAction = a;
-            // No key is named that the field refuses: none with Ctrl and a letter.
             QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("Ctrl\\+[A-Z]$"))),
                      qPrintable(label));
         }
+        QAction *pasteAction = support::menuAction(*menu, QStringLiteral("Paste"));
         QVERIFY(pasteAction != nullptr);
         QVERIFY(pasteAction->isEnabled());
         QVERIFY(click(menu, 1, menu->actionGeometry(pasteAction).center()));
@@ -299,7 +295,7 @@ void X11WindowTest::usableAfterErrorBox()
     QVERIFY(inputAll({QStringLiteral("key Tab BackSpace"), QStringLiteral("type -"),
                       QStringLiteral("key Home"), QStringLiteral("type 5"),
                       QStringLiteral("key Tab space")}));
-    WAIT_VERIFY(boxes_->seen().size() == 1 && !boxes_->boxOpen());
+    WAIT_VERIFY(boxes_->closed(1));
     checkBox(boxes_->seen().front(), QStringLiteral("5-"));
     QCOMPARE(edit_->text(), QStringLiteral("5-"));
     QCOMPARE(root_->text(), QStringLiteral("3"));
@@ -317,9 +313,7 @@ void X11WindowTest::usableAfterErrorBox()
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
-    X11WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::runSuite<X11WindowTest>(argc, argv);
 }
 
 #include "X11WindowTest.moc"

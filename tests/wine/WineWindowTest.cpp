@@ -1,6 +1,6 @@
 // The window on Windows itself: Qt knows the frame from the window's style before the window is
 // mapped, and the process is aware of each monitor's resolution.
-#include "forms/Application.h"
+#include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
 #include <QScreen>
@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-class WindowsWindowTest : public QObject
+class WineWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -44,9 +44,7 @@ class WindowsWindowTest : public QObject
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
-    WindowsWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::runSuite<WineWindowTest>(argc, argv);
 }
 
-#include "WindowsWindowTest.moc"
+#include "WineWindowTest.moc"

@@ -1,6 +1,7 @@
-#include "forms/Application.h"
 #include "forms/Form.h"
+#include "forms/Application.h"
 #include "forms/KeyPreview.h"
+#include "tests/support/WindowSupport.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-class WindowPlatformTest : public QObject
+class FormsPlatformTest : public QObject
 {
     Q_OBJECT
 
@@ -65,13 +66,6 @@ struct PreviewedWindow {
     }
 };
 
-void type(QWindow *window, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, window, QTest::asciiToKey(c.toLatin1()), QString(c),
-                            Qt::NoModifier);
-}
-
 bool showActive(QWidget &window)
 {
     window.show();
@@ -81,7 +75,7 @@ bool showActive(QWidget &window)
 
 } // namespace
 
-void WindowPlatformTest::typedCharacterOfKey_data()
+void FormsPlatformTest::typedCharacterOfKey_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -136,7 +130,7 @@ void WindowPlatformTest::typedCharacterOfKey_data()
     QTest::newRow("bare Ctrl") << int(Qt::Key_Control) << ctrl << QString() << kNone;
 }
 
-void WindowPlatformTest::typedCharacterOfKey()
+void FormsPlatformTest::typedCharacterOfKey()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -148,13 +142,13 @@ void WindowPlatformTest::typedCharacterOfKey()
     QCOMPARE(typed ? int(static_cast<unsigned char>(*typed)) : kNone, expected);
 }
 
-void WindowPlatformTest::handlerReplacesOrDiscards()
+void FormsPlatformTest::handlerReplacesOrDiscards()
 {
     PreviewedWindow w;
     QVERIFY(showActive(w.window));
     QCOMPARE(QApplication::focusWidget(), w.edit);
 
-    type(w.window.windowHandle(), QStringLiteral("axc"));
+    support::send(w.window.windowHandle(), support::typing(QStringLiteral("axc")));
     QCOMPARE(w.edit->text(), QStringLiteral("bc"));
     QCOMPARE(w.seen, std::string("axc"));
     QCOMPARE(w.sender, &w.window);
@@ -173,14 +167,14 @@ void WindowPlatformTest::handlerReplacesOrDiscards()
     QCOMPARE(w.seen, std::string("axc"));
 }
 
-void WindowPlatformTest::seesEachKeyOnceAndOnlyItsWindow()
+void FormsPlatformTest::seesEachKeyOnceAndOnlyItsWindow()
 {
     PreviewedWindow w;
     QVERIFY(showActive(w.window));
 
     // A button ignores 'q', so the key travels on to the window: still one typed character.
     w.button->setFocus();
-    type(w.window.windowHandle(), QStringLiteral("q"));
+    support::send(w.window.windowHandle(), support::typing(QStringLiteral("q")));
     QCOMPARE(w.seen, std::string("q"));
 
     QWidget other;
@@ -189,7 +183,7 @@ void WindowPlatformTest::seesEachKeyOnceAndOnlyItsWindow()
     QVERIFY(showActive(other));
     QCOMPARE(QApplication::focusWidget(), otherEdit);
 
-    type(other.windowHandle(), QStringLiteral("ax"));
+    support::send(other.windowHandle(), support::typing(QStringLiteral("ax")));
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("x"));
     QCoreApplication::sendEvent(otherEdit, &commit);
@@ -197,7 +191,7 @@ void WindowPlatformTest::seesEachKeyOnceAndOnlyItsWindow()
     QCOMPARE(w.seen, std::string("q"));
 }
 
-void WindowPlatformTest::placeInsideArea_data()
+void FormsPlatformTest::placeInsideArea_data()
 {
     QTest::addColumn<QRect>("designed");
     QTest::addColumn<QRect>("available");
@@ -225,7 +219,7 @@ void WindowPlatformTest::placeInsideArea_data()
     QTest::newRow("wider only") << QRect(100, 100, 1000, 230) << screen << QPoint(0, 100);
 }
 
-void WindowPlatformTest::placeInsideArea()
+void FormsPlatformTest::placeInsideArea()
 {
     QFETCH(QRect, designed);
     QFETCH(QRect, available);
@@ -233,7 +227,7 @@ void WindowPlatformTest::placeInsideArea()
     QCOMPARE(placeInside(designed, available), expected);
 }
 
-void WindowPlatformTest::titleFromPath_data()
+void FormsPlatformTest::titleFromPath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -263,14 +257,14 @@ void WindowPlatformTest::titleFromPath_data()
 #endif
 }
 
-void WindowPlatformTest::titleFromPath()
+void FormsPlatformTest::titleFromPath()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(TApplication::titleFromPath(path), title);
 }
 
-void WindowPlatformTest::messageBoxText_data()
+void FormsPlatformTest::messageBoxText_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("text");
@@ -286,7 +280,7 @@ void WindowPlatformTest::messageBoxText_data()
     QTest::newRow("empty") << QByteArray() << "";
 }
 
-void WindowPlatformTest::messageBoxText()
+void FormsPlatformTest::messageBoxText()
 {
     QFETCH(QByteArray, message);
     QFETCH(QString, text);
@@ -298,9 +292,7 @@ void WindowPlatformTest::messageBoxText()
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
-    WindowPlatformTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::runSuite<FormsPlatformTest>(argc, argv);
 }
 
-#include "WindowPlatformTest.moc"
+#include "FormsPlatformTest.moc"

@@ -1,0 +1,115 @@
+#include "tests/window/OffscreenSuite.h"
+
+#include "forms/Application.h"
+#include "forms/Controls.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace offscreen
+{
+
+BoxWatch::BoxWatch(int intervalMs)
+{
+    timer_.setInterval(intervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+void BoxWatch::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return;
+    SeenBox s;
+    if (onOpen_)
+        onOpen_();
+    s.className = QString::fromLatin1(modal->metaObject()->className());
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (box == nullptr) {
+        seen_.push_back(s);
+        modal->close();
+        return;
+    }
+    static_cast<support::BoxShown &>(s) = support::boxShown(*box);
+    s.format = box->textFormat();
+    s.buttons = int(box->buttons().size());
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    s.okButton = ok != nullptr;
+    if (QLabel *label = support::messageLabel(*box)) {
+        s.labelFont = label->font();
+        s.labelName = label->accessibleName();
+        if (!reference_.isNull()) {
+            s.label = label->grab().toImage();
+            label->setText(reference_);
+            s.reference = label->grab().toImage();
+        }
+        s.labelFocus = label->focusPolicy();
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
+            s.labelFocusable = a->state().focusable;
+        // A drag across the whole label, as a user selects its text.
+        const int y = label->height() / 2;
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+        QTest::mouseMove(label, QPoint(label->width() - 2, y));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, y));
+        s.labelSelectedByDrag = label->hasSelectedText();
+    }
+    seen_.push_back(s);
+    if (QAbstractButton *b = ok ? ok : box->buttons().value(0))
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        box->reject();
+}
+
+namespace
+{
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says this for every fixed-size dialog; it says nothing about the program.
+void dropSizeHintNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    previousHandler(type, context, message);
+}
+
+} // namespace
+
+void WindowSuite::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(dropSizeHintNotice);
+    QVERIFY(TApplication::instance() != nullptr);
+    QCOMPARE(TApplication::instance()->title(), program_);
+}
+
+void WindowSuite::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void WindowSuite::init()
+{
+    QVERIFY(makeWindow());
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+}
+
+void WindowSuite::cleanup()
+{
+    form_.reset();
+}
+
+void WindowSuite::type(const support::Strokes &strokes)
+{
+    support::send(form_->windowHandle(), strokes);
+}
+
+} // namespace offscreen
