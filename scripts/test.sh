@@ -22,11 +22,13 @@ install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Configures, builds and tests the pass NAME, as CMakePresets.json defines it: the build folder,
-# the compiler and the options of each, the sanitizers' environment for theirs.
+# the compiler and the options of each, the sanitizers' environment for theirs. Configured
+# afresh: a cache left by another compiler would be deleted on the way, and the preset's options
+# with it.
 #   pass NAME
 pass() {
     local name=$1
-    step "configure ($name)" cmake --preset "$name"
+    step "configure ($name)" cmake --preset "$name" --fresh
     step "build ($name)" cmake --build --preset "$name" --parallel "$jobs"
     step "tests ($name)" ctest --preset "$name" --parallel "$jobs"
 }
