@@ -3,6 +3,7 @@
 # relocation table bound at start-up and a position-independent executable. Sanitized builds
 # keep the stack protector and format checks only: the sanitizers check what FORTIFY would.
 include(CheckCXXSourceCompiles)
+include(CheckPIESupported)
 
 if(MSVC)
     return()
@@ -31,6 +32,11 @@ if(WIN32)
     string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-Bstatic -lssp -Wl,-Bdynamic")
 else()
     add_link_options(-Wl,-z,relro -Wl,-z,now)
-    # Qt built with reduced relocations wants -fPIC objects; they link into a PIE as well.
-    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
+    # Executables link as PIEs. Qt built with reduced relocations makes the objects of whatever
+    # links it -fPIC, which link into a PIE as well.
+    check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
+    if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+        message(WARNING "The linker makes no PIE: ${pie_output}")
+    endif()
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 endif()

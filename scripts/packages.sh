@@ -29,9 +29,12 @@ install_missing() {
         { echo "error: apt-get could not install: ${missing[*]}" >&2; exit 1; }
 }
 
-# What building needs.
-BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-base-dev-tools
-                libgl-dev libx11-dev libxcb1-dev)
+# What building the program needs; libxcb1-dev for the window manager's frame on X.
+PROGRAM_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev)
+
+# What building the test suites and the benchmarks needs as well; libx11-dev for the start-up
+# benchmark's probe.
+BUILD_PACKAGES=("${PROGRAM_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev)
 
 # What the program needs to run: Arial and Courier New map to their metric twins; DejaVu Sans is
 # Qt's sans face for the error box and the menus; on Wayland it runs natively with qt6-wayland.

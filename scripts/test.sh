@@ -21,24 +21,23 @@ esac
 install_missing "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Read by sanitized programs only.
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-
-# Configures the build folder DIR with the CMake options given, builds it and runs its tests.
-#   pass NAME DIR OPTION...
+# Configures, builds and tests the pass NAME, as CMakePresets.json defines it: the build folder,
+# the compiler and the options of each, the sanitizers' environment for theirs. Configured
+# afresh: a cache left by another compiler would be deleted on the way, and the preset's options
+# with it.
+#   pass NAME
 pass() {
-    local name=$1 dir=$root/$2
-    shift 2
-    step "configure ($name)" cmake -S "$root" -B "$dir" -DCUBEROOT_WERROR=ON "$@"
-    step "build ($name)" cmake --build "$dir" --parallel "$jobs"
-    step "tests ($name)" ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    local name=$1
+    step "configure ($name)" cmake --preset "$name" --fresh
+    step "build ($name)" cmake --build --preset "$name" --parallel "$jobs"
+    step "tests ($name)" ctest --preset "$name" --parallel "$jobs"
 }
 
-pass gcc build -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_CHECK_REPRODUCIBLE=ON
-pass sanitizers build-sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCUBEROOT_SANITIZE=ON -DCUBEROOT_BUILD_BENCH=OFF
-pass clang build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release
+# The presets are read from the working folder.
+cd "$root" || exit 1
+pass gcc
+pass sanitizers
+pass clang
 
 # The Windows build, cross-compiled, and its suites under Wine.
 [ "$windows" -eq 0 ] || step "Windows build and tests" "$root/scripts/windows.sh" --test

@@ -179,16 +179,16 @@ if [ -f "$build/CMakeCache.txt" ] && [ "$qt_toolchain" != \
     "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")" ]; then
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-step "configure (Windows)" cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCUBEROOT_WERROR=ON \
-    -DCUBEROOT_BUILD_BENCH=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
+# The windows preset, with the Qt and GoogleTest built here; the presets are read from the
+# working folder.
+cd "$root" || fail "cannot enter $root"
+step "configure (Windows)" cmake --preset windows -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+    -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
     -DCUBEROOT_QT_UPSTREAM_SOURCE="$(cat "$qt_prefix/$unpatched" 2>/dev/null)"
-step "build (Windows)" cmake --build "$build" --parallel "$jobs"
+step "build (Windows)" cmake --build --preset windows --parallel "$jobs"
 step "package (Windows)" cpack --config "$build/CPackConfig.cmake" -B "$build"
 ls -l "$build"/cuberoot-tester-*-win64.zip "$build"/cuberoot-tester-*-win64-setup.exe
 
 if [ "$run_tests" -eq 1 ]; then
-    step "tests (Windows, under Wine)" ctest --test-dir "$build" --output-on-failure \
-        --parallel "$jobs"
+    step "tests (Windows, under Wine)" ctest --preset windows --parallel "$jobs"
 fi

@@ -5,22 +5,26 @@
 #include "forms/Announce.h"
 #include "forms/Application.h"
 #include "forms/KeyPreview.h"
+#include "ui_Unit1.h"
 
 #include <string_view>
 
-TForm1::TForm1(QWidget *parent) : TForm(parent)
+TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>())
 {
-    setupUi(this);
+    ui->setupUi(this);
     formLoaded();
     connect(keyPreview(), &KeyPreview::keyPress, this, guardedKeyEvent(this, &TForm1::FormKeyPress),
             Qt::DirectConnection);
-    connect(GoBtn, &QPushButton::clicked, this, guardedEvent(this, &TForm1::GoBtnClick, GoBtn));
-    numberEdit->setFocus();
+    connect(ui->GoBtn, &QPushButton::clicked, this,
+            guardedEvent(this, &TForm1::GoBtnClick, ui->GoBtn));
+    ui->numberEdit->setFocus();
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::FormKeyPress(QObject * /*Sender*/, char &Key)
 {
-    const QString text = numberEdit->text();
+    const QString text = ui->numberEdit->text();
     bool accepted = false;
     switch (Key) {
     case '\b':
@@ -59,15 +63,15 @@ void TForm1::FormKeyPress(QObject * /*Sender*/, char &Key)
 
 void TForm1::GoBtnClick(QObject * /*Sender*/)
 {
-    if (numberEdit->text().isEmpty())
-        numberEdit->setText(QStringLiteral("0"));
-    const QByteArray text = numberEdit->text().toUtf8();
+    if (ui->numberEdit->text().isEmpty())
+        ui->numberEdit->setText(QStringLiteral("0"));
+    const QByteArray text = ui->numberEdit->text().toUtf8();
     const std::int32_t n = parseInteger(std::string_view(text.constData(), text.size()));
     std::int32_t remainder = 0;
     const std::int16_t root = IntCubeRoot(n, remainder);
-    rootlabel->setText(QString::fromStdString(formatInteger(root)));
-    remainderlabel->setText(QString::fromStdString(formatInteger(remainder)));
-    announce(this,
-             QStringLiteral("%1 %2, %3 %4")
-                 .arg(Label2->text(), rootlabel->text(), Label3->text(), remainderlabel->text()));
+    ui->rootlabel->setText(QString::fromStdString(formatInteger(root)));
+    ui->remainderlabel->setText(QString::fromStdString(formatInteger(remainder)));
+    announce(this, QStringLiteral("%1 %2, %3 %4")
+                       .arg(ui->Label2->text(), ui->rootlabel->text(), ui->Label3->text(),
+                            ui->remainderlabel->text()));
 }

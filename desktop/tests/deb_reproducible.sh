@@ -27,7 +27,7 @@ log=$work/build.log
     umask 077
     export TZ=Pacific/Kiritimati
     cmake -S "$copy" -B "$copy/build" -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
-        -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DCUBEROOT_BUILD_TESTS=OFF \
+        -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DBUILD_TESTING=OFF \
         -DCUBEROOT_BUILD_BENCH=OFF &&
         cmake --build "$copy/build" --target cuberoot-tester --parallel 4 &&
         (cd "$copy/build" && cpack -G DEB -B "$work/deb")
