@@ -1,4 +1,5 @@
 #include "forms/Application.h"
+#include "forms/Controls.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
