@@ -86,7 +86,7 @@ void WindowSuite::initTestCase()
 {
     previousHandler = qInstallMessageHandler(dropSizeHintNotice);
     QVERIFY(TApplication::instance() != nullptr);
-    QCOMPARE(TApplication::instance()->title(), program_);
+    QCOMPARE(TApplication::instance()->title(), QStringLiteral("window_tests"));
 }
 
 void WindowSuite::cleanupTestCase()
@@ -113,3 +113,6 @@ void WindowSuite::type(const support::Strokes &strokes)
 }
 
 } // namespace offscreen
+
+// The meta-object code, compiled here rather than in a unit of its own.
+#include "moc_OffscreenSuite.cpp"

@@ -64,9 +64,6 @@ class WindowSuite : public QObject, protected support::WindowUnderTest
     Q_OBJECT
 
   protected:
-    // program: the test program's name, which the application takes for its title.
-    explicit WindowSuite(QString program) : program_(std::move(program)) {}
-
     // Sends the strokes to the window, which hands them to its focus widget as a keyboard would.
     void type(const support::Strokes &strokes);
 
@@ -75,9 +72,14 @@ class WindowSuite : public QObject, protected support::WindowUnderTest
     void cleanupTestCase();
     void init();
     void cleanup();
-
-  private:
-    QString program_;
 };
+
+// Each runs its suite of the window in the program's application; returns qExec's status.
+int runLayoutSuite(int argc, char *argv[]);
+int runTypingSuite(int argc, char *argv[]);
+int runKeysSuite(int argc, char *argv[]);
+int runGoSuite(int argc, char *argv[]);
+int runPasteSuite(int argc, char *argv[]);
+int runErrorBoxSuite(int argc, char *argv[]);
 
 } // namespace offscreen

@@ -48,10 +48,6 @@ class WindowErrorBoxTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_error_box_tests runs it, the application titled after it.
-    WindowErrorBoxTest() : WindowSuite(QStringLiteral("window_error_box_tests")) {}
-
   private slots:
     void boxShowsTextWhole_data();
     void boxShowsTextWhole();
@@ -311,7 +307,7 @@ void WindowErrorBoxTest::boxMessageTakesNoFocus()
     QCOMPARE(seen.front().labelSelectedByDrag, selectable);
 }
 
-int main(int argc, char *argv[])
+int offscreen::runErrorBoxSuite(int argc, char *argv[])
 {
     return runSuite<WindowErrorBoxTest>(argc, argv);
 }

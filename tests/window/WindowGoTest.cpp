@@ -25,10 +25,6 @@ class WindowGoTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_go_tests runs it, the application titled after it.
-    WindowGoTest() : WindowSuite(QStringLiteral("window_go_tests")) {}
-
   private slots:
     void go_data();
     void go();
@@ -209,7 +205,7 @@ void WindowGoTest::randomTexts()
              qPrintable(QStringLiteral("%1 valid, %2 invalid").arg(validCount).arg(invalidCount)));
 }
 
-int main(int argc, char *argv[])
+int offscreen::runGoSuite(int argc, char *argv[])
 {
     return runSuite<WindowGoTest>(argc, argv);
 }

@@ -14,10 +14,6 @@ class WindowKeysTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_keys_tests runs it, the application titled after it.
-    WindowKeysTest() : WindowSuite(QStringLiteral("window_keys_tests")) {}
-
   private slots:
     void tabCycle_data();
     void tabCycle();
@@ -78,7 +74,7 @@ void WindowKeysTest::keysOnGo()
     QVERIFY(form_->isVisible());
 }
 
-int main(int argc, char *argv[])
+int offscreen::runKeysSuite(int argc, char *argv[])
 {
     return runSuite<WindowKeysTest>(argc, argv);
 }

@@ -16,10 +16,6 @@ class WindowLayoutTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_layout_tests runs it, the application titled after it.
-    WindowLayoutTest() : WindowSuite(QStringLiteral("window_layout_tests")) {}
-
   private slots:
     void opensReady();
     void controls_data();
@@ -152,7 +148,7 @@ void WindowLayoutTest::placedInsideScreen()
     QTRY_COMPARE(form_->frameGeometry(), QRect(area.right() + 1 - 310, 112, 310, 230));
 }
 
-int main(int argc, char *argv[])
+int offscreen::runLayoutSuite(int argc, char *argv[])
 {
     return runSuite<WindowLayoutTest>(argc, argv);
 }

@@ -19,10 +19,6 @@ class WindowPasteTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_paste_tests runs it, the application titled after it.
-    WindowPasteTest() : WindowSuite(QStringLiteral("window_paste_tests")) {}
-
   private slots:
     void insertWhole_data();
     void insertWhole();
@@ -156,7 +152,7 @@ void WindowPasteTest::contextMenu()
     QCOMPARE(refusals.count(), 1);
 }
 
-int main(int argc, char *argv[])
+int offscreen::runPasteSuite(int argc, char *argv[])
 {
     return runSuite<WindowPasteTest>(argc, argv);
 }

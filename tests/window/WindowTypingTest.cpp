@@ -21,10 +21,6 @@ class WindowTypingTest : public offscreen::WindowSuite
 {
     Q_OBJECT
 
-  public:
-    // The suite as the program window_typing_tests runs it, the application titled after it.
-    WindowTypingTest() : WindowSuite(QStringLiteral("window_typing_tests")) {}
-
   private slots:
     void filter_data();
     void filter();
@@ -229,7 +225,7 @@ void WindowTypingTest::inputMethodCommit()
     QCOMPARE(edit_->text(), expected);
 }
 
-int main(int argc, char *argv[])
+int offscreen::runTypingSuite(int argc, char *argv[])
 {
     return runSuite<WindowTypingTest>(argc, argv);
 }
