@@ -15,3 +15,6 @@ QIcon TStyle::standardIcon(StandardPixmap which, const QStyleOption *option,
         at->second = QProxyStyle::standardIcon(which, nullptr, widget);
     return at->second;
 }
+
+// The meta-object code, compiled here rather than in a unit of its own.
+#include "moc_Style.cpp"
