@@ -111,7 +111,15 @@ void BoxCloser::poll()
                              seen_[index].clicked = box->standardButton(b);
                          });
     }
-    if (!returnSent_ && box->isActiveWindow()) {
+    if (holding_) {
+        if (!until_(box) && heldFor_.elapsed() <= kWaitMs)
+            return;
+        holding_ = false;
+        until_ = nullptr;
+        seen_.back().textWhole = textWhole(box);
+        shownFor_.start();
+        pressReturn_();
+    } else if (!returnSent_ && box->isActiveWindow()) {
         returnSent_ = true;
         if (whileOpen_) {
             busy_ = true;
@@ -119,6 +127,11 @@ void BoxCloser::poll()
             busy_ = false;
             if (box_.isNull())
                 return;
+        }
+        if (until_) {
+            holding_ = true;
+            heldFor_.start();
+            return;
         }
         seen_.back().textWhole = textWhole(box);
         shownFor_.start();

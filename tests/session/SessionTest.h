@@ -77,16 +77,24 @@ struct SeenBox : support::BoxShown {
 };
 
 // While it lives, watches for an application-modal message box, notes what it shows and, once
-// the box has the keyboard, runs the whileOpen action if one is set, then closes the box with a
-// real Return typed by pressReturn. A box still open kWaitMs after that is closed from here and
-// marked forced, so that no test hangs in its event loop.
+// the box has the keyboard, runs the whileOpen action if one is set, holds the box open until
+// the action's condition holds (kWaitMs at most), then closes the box with a real Return typed by
+// pressReturn. A box still open kWaitMs after that is closed from here and marked forced, so that
+// no test hangs in its event loop.
 class BoxCloser
 {
   public:
     explicit BoxCloser(std::function<bool()> pressReturn);
 
-    // Sets what to do while the next box is open, before Return; it may wait for events.
-    void whileOpen(std::function<void(QMessageBox *)> action) { whileOpen_ = std::move(action); }
+    // Sets what to do while the next box is open, before Return; it may wait for events. With a
+    // condition, the box then stays open until it holds, checked from the box's own event loop:
+    // an event that the action brings about may reach the program only once the action is over.
+    void whileOpen(std::function<void(QMessageBox *)> action,
+                   std::function<bool(QMessageBox *)> until = nullptr)
+    {
+        whileOpen_ = std::move(action);
+        until_ = std::move(until);
+    }
 
     // Returns the boxes seen so far, in order.
     const std::vector<SeenBox> &seen() const { return seen_; }
@@ -100,6 +108,9 @@ class BoxCloser
 
     std::function<bool()> pressReturn_;
     std::function<void(QMessageBox *)> whileOpen_;
+    std::function<bool(QMessageBox *)> until_;
+    bool holding_ = false;
+    QElapsedTimer heldFor_;
     QTimer timer_;
     QPointer<QMessageBox> box_;
     bool returnSent_ = false;

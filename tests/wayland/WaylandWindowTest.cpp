@@ -301,45 +301,47 @@ void WaylandWindowTest::errorBoxStaysOnTop()
     const QString boxTitle = TApplication::instance()->title();
     bool raised = false;
     bool back = false;
-    boxes_->whileOpen([&](QMessageBox *box) {
-        const auto focusedBox = [&] {
-            return compositorWindow([&](const QJsonObject &node) {
-                return node.value(QStringLiteral("focused")).toBool() &&
-                       node.value(QStringLiteral("name")).toString() == boxTitle;
-            });
-        };
-        std::optional<QJsonObject> shown;
-        if (!QTest::qWaitFor([&] { return (shown = focusedBox()).has_value(); }, kWaitMs))
-            return;
-        const std::optional<QJsonObject> main = compositorWindow([this](const QJsonObject &node) {
-            return node.value(QStringLiteral("id")).toInteger() == windowId_;
+    const auto focusedBox = [&] {
+        return compositorWindow([&](const QJsonObject &node) {
+            return node.value(QStringLiteral("focused")).toBool() &&
+                   node.value(QStringLiteral("name")).toString() == boxTitle;
         });
-        if (!main)
-            return;
-        const QRect frame = rectOf(main->value(QStringLiteral("rect")));
-        const QRect titleBar = rectOf(main->value(QStringLiteral("deco_rect")));
-        if (how == QLatin1String("command"))
-            raised = swaymsg({QStringLiteral("[con_id=%1] focus").arg(windowId_)});
-        else if (how == QLatin1String("body"))
-            raised = clickAt(frame.topLeft() + QPoint(6, frame.height() / 2));
-        else // sway's title bar stands above the frame; Qt's own lies at the top inside it
-            raised = clickAt(titleBar.height() > 0
-                                 ? titleBar.topLeft() + QPoint(6, titleBar.height() / 2)
-                                 : frame.topLeft() + QPoint(40, 10));
+    };
+    boxes_->whileOpen(
+        [&](QMessageBox *) {
+            std::optional<QJsonObject> shown;
+            if (!QTest::qWaitFor([&] { return (shown = focusedBox()).has_value(); }, kWaitMs))
+                return;
+            const std::optional<QJsonObject> main =
+                compositorWindow([this](const QJsonObject &node) {
+                    return node.value(QStringLiteral("id")).toInteger() == windowId_;
+                });
+            if (!main)
+                return;
+            const QRect frame = rectOf(main->value(QStringLiteral("rect")));
+            const QRect titleBar = rectOf(main->value(QStringLiteral("deco_rect")));
+            if (how == QLatin1String("command"))
+                raised = swaymsg({QStringLiteral("[con_id=%1] focus").arg(windowId_)});
+            else if (how == QLatin1String("body"))
+                raised = clickAt(frame.topLeft() + QPoint(6, frame.height() / 2));
+            else // sway's title bar stands above the frame; Qt's own lies at the top inside it
+                raised = clickAt(titleBar.height() > 0
+                                     ? titleBar.topLeft() + QPoint(6, titleBar.height() / 2)
+                                     : frame.topLeft() + QPoint(40, 10));
+        },
         // The box is back once the compositor focuses a box window stacked above the main one,
         // and the program has it active.
-        back =
-            raised && QTest::qWaitFor(
-                          [&] {
-                              const std::optional<QJsonObject> now = focusedBox();
-                              if (!now || !box->isActiveWindow())
-                                  return false;
-                              const QList<qint64> order = floatingOrder(windowId_);
-                              return order.indexOf(now->value(QStringLiteral("id")).toInteger()) >
-                                     order.indexOf(windowId_);
-                          },
-                          kWaitMs);
-    });
+        [&](QMessageBox *box) {
+            if (!raised)
+                return true;
+            const std::optional<QJsonObject> now = focusedBox();
+            if (!now || !box->isActiveWindow())
+                return false;
+            const QList<qint64> order = floatingOrder(windowId_);
+            back = order.indexOf(now->value(QStringLiteral("id")).toInteger()) >
+                   order.indexOf(windowId_);
+            return back;
+        });
     QVERIFY(input(QStringLiteral("type -")));
     QVERIFY(pressGo());
     WAIT_VERIFY(boxes_->closed(1));
