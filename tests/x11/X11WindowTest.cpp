@@ -70,7 +70,8 @@ bool click(QWidget *w, int button, QPoint at = {-1, -1})
 
 // Pastes the primary selection into edit with the middle button as how says: "middle" clicks the
 // field's middle; "shift+middle" clicks with Shift held between the field's second and third
-// characters, which moves the selection's end there.
+// characters, which moves the selection's end there; "middle out" presses over the field and
+// releases below it.
 bool middlePaste(QLineEdit *edit, const QString &how)
 {
     const int y = edit->height() / 2;
@@ -83,6 +84,11 @@ bool middlePaste(QLineEdit *edit, const QString &how)
                           QStringLiteral("click"), QStringLiteral("2"), QStringLiteral("keyup"),
                           QStringLiteral("Shift_L")});
     }
+    if (how == QLatin1String("middle out"))
+        return pointerAt(edit, edit->rect().center(),
+                         {QStringLiteral("mousedown"), QStringLiteral("2")}) &&
+               pointerAt(edit, edit->rect().center() + QPoint(0, 3 * edit->height()),
+                         {QStringLiteral("mouseup"), QStringLiteral("2")});
     return click(edit, 2);
 }
 
@@ -260,8 +266,8 @@ void X11WindowTest::paste_data()
 {
     // Text that arrives without typing passes no filter; what would not fit is refused whole, the
     // field as typed before. With selected, the typed text is selected first (Shift+Home). The
-    // middle button drops the field's selection and inserts at the pointer: all the field's text
-    // counts.
+    // middle button drops the field's selection and inserts at the pointer, wherever it is
+    // released: all the field's text counts.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("selected");
     QTest::addColumn<QString>("how");
@@ -285,6 +291,8 @@ void X11WindowTest::paste_data()
         "126789345");
     row("Shift and middle button in the selection, 10 in all", "12345", true, "shift+middle",
         "67890", "12345");
+    row("middle button released outside", "12", false, "middle out", "3456789", "123456789");
+    row("middle button released outside, 10 in all", "12", false, "middle out", "34567890", "12");
 }
 
 void X11WindowTest::paste()
