@@ -115,10 +115,11 @@ void TEdit::keyPressEvent(QKeyEvent *event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    // The line edit inserts the selection at the cursor, the field's own selection dropped.
+    // The line edit inserts the selection at the cursor, the field's own selection dropped,
+    // wherever the button is released: one pressed over the field pastes there when released
+    // outside too.
     if (event->button() == Qt::MiddleButton && !isReadOnly() &&
         QGuiApplication::clipboard()->supportsSelection() &&
-        rect().contains(event->position().toPoint()) &&
         !fits(QGuiApplication::clipboard()->text(QClipboard::Selection), false)) {
         refuse();
         event->accept();

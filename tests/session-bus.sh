@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with a private D-Bus session bus, as a desktop session gives its programs, and
-# ends the bus afterwards. With --none the command runs with no session bus at all: none in the
-# environment, none at $XDG_RUNTIME_DIR/bus, and none that libdbus could autolaunch.
+# ends the bus afterwards. With --none the command runs with no session bus to reach: none at
+# $XDG_RUNTIME_DIR/bus, and none that libdbus could autolaunch.
 #   session-bus.sh [--none] -- CMD...
-# Exits with CMD's status; with --none, with 77 (skipped) where dbus-launch is installed, since it
-# would autolaunch a bus for any program that asks.
+# Exits with CMD's status.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/require-tools.sh"
@@ -52,13 +51,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 if $none; then
-    # With no address set, libdbus tries $XDG_RUNTIME_DIR/bus, then runs dbus-launch (dbus-x11).
-    if [ -x /usr/bin/dbus-launch ] || command -v dbus-launch >/dev/null; then
-        echo "session-bus: skipped: dbus-launch is installed and would autolaunch a bus" >&2
-        exit 77
-    fi
+    # With no address set, libdbus tries $XDG_RUNTIME_DIR/bus, then has dbus-launch (dbus-x11)
+    # start a bus for the X display. An address that names a socket nobody listens on is a bus
+    # that is down: connecting fails, and nothing is launched in its place.
     mkdir -m 700 "$work/runtime"
-    export XDG_RUNTIME_DIR=$work/runtime
+    export XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 else
     require_tools session-bus dbus-daemon:dbus
     # The bus writes its address to the pipe once it accepts connections.

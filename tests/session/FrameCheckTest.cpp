@@ -1,8 +1,11 @@
 // The window's search for its frame, in whatever session this runs: it must end, and leave the
 // window at its designed size. EXPECTED_FRAME says whether the session reports a frame
-// ("reported") or not ("none").
+// ("reported") or not ("none"). With LATE_FRAME set, the window manager announces the frame's
+// extents but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then
+// the window must go on looking.
 
 #include "forms/Application.h"
+#include "integration/FrameProbe.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
@@ -27,6 +30,20 @@ void FrameCheckTest::checksEnd()
     form.installEventFilter(&calls);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, session::kWaitMs));
+    if (qEnvironmentVariableIsSet("LATE_FRAME")) {
+        // Checks run on the exposed window, with the extents announced and not set yet.
+        for (int i = 0; i < 3; ++i) {
+            form.repaint();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(form.frameGeometry(), form.geometry());
+        QVERIFY(frameMayBeReportedLater(form));
+        const QString name = QStringLiteral("_STAND_IN_WM_FRAME");
+        QVERIFY(session::run(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), QString::number(form.winId()),
+                              QStringLiteral("-f"), name, QStringLiteral("32c"),
+                              QStringLiteral("-set"), name, QStringLiteral("1")}));
+    }
 
     // Every paint queues a check while the window still looks for its frame, and none once it
     // knows the frame or knows that none will be reported: five quiet paints in a row.

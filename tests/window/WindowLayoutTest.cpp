@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace support;
 
 class WindowLayoutTest : public offscreen::WindowSuite
@@ -141,11 +143,13 @@ void WindowLayoutTest::windowProperties()
 
 void WindowLayoutTest::placedInsideScreen()
 {
+    // The framed window keeps its designed size and top; where it would reach past the screen's
+    // right edge, as on the offscreen platform's 800x600, only its left edge moves to fit.
     const QRect area = form_->screen()->availableGeometry();
-    if (area.right() + 1 >= 1280 + 310 || area.bottom() + 1 < 112 + 230)
-        QSKIP("the screen is not the small offscreen one this expects");
-    // The framed window keeps its designed size; only its left edge moves to fit.
-    QTRY_COMPARE(form_->frameGeometry(), QRect(area.right() + 1 - 310, 112, 310, 230));
+    QVERIFY2(area.top() <= 112 && area.bottom() + 1 >= 112 + 230,
+             "the screen has no room for the window at its designed top");
+    const int left = std::min(1280, area.right() + 1 - 310);
+    QTRY_COMPARE(form_->frameGeometry(), QRect(left, 112, 310, 230));
 }
 
 int offscreen::runLayoutSuite(int argc, char *argv[])

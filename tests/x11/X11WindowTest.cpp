@@ -49,15 +49,47 @@ bool input(const QString &step)
     return false;
 }
 
-// Moves the pointer onto w, at point at of w or else its middle, and clicks button. The point
-// is taken relative to the window as the server has it, wherever Qt believes the window is.
-bool click(QWidget *w, int button, QPoint at = {-1, -1})
+// Moves the pointer onto w, at point at of w, then runs the xdotool commands that follow. The
+// point is taken relative to the window as the server has it, wherever Qt believes the window is.
+bool pointerAt(QWidget *w, QPoint at, const QStringList &then)
 {
     QWidget *window = w->window();
-    const QPoint pos = w->mapTo(window, at.x() < 0 ? w->rect().center() : at);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(window->winId()), QString::number(pos.x()),
-                    QString::number(pos.y()), QStringLiteral("click"), QString::number(button)});
+    const QPoint pos = w->mapTo(window, at);
+    return xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"),
+                               QString::number(window->winId()), QString::number(pos.x()),
+                               QString::number(pos.y())} +
+                   then);
+}
+
+// Moves the pointer onto w, at point at of w or else its middle, and clicks button.
+bool click(QWidget *w, int button, QPoint at = {-1, -1})
+{
+    return pointerAt(w, at.x() < 0 ? w->rect().center() : at,
+                     {QStringLiteral("click"), QString::number(button)});
+}
+
+// Pastes the primary selection into edit with the middle button as how says: "middle" clicks the
+// field's middle; "shift+middle" clicks with Shift held between the field's second and third
+// characters, which moves the selection's end there; "middle out" presses over the field and
+// releases below it.
+bool middlePaste(QLineEdit *edit, const QString &how)
+{
+    const int y = edit->height() / 2;
+    if (how == QLatin1String("shift+middle")) {
+        int x = 0;
+        while (x < edit->width() && edit->cursorPositionAt({x, y}) < 2)
+            ++x;
+        return pointerAt(edit, {x, y},
+                         {QStringLiteral("keydown"), QStringLiteral("Shift_L"),
+                          QStringLiteral("click"), QStringLiteral("2"), QStringLiteral("keyup"),
+                          QStringLiteral("Shift_L")});
+    }
+    if (how == QLatin1String("middle out"))
+        return pointerAt(edit, edit->rect().center(),
+                         {QStringLiteral("mousedown"), QStringLiteral("2")}) &&
+               pointerAt(edit, edit->rect().center() + QPoint(0, 3 * edit->height()),
+                         {QStringLiteral("mouseup"), QStringLiteral("2")});
+    return click(edit, 2);
 }
 
 // Counts the WM_DELETE_WINDOW requests that reach window from the window manager.
@@ -232,34 +264,59 @@ void X11WindowTest::keysThatAreNoCharacters()
 
 void X11WindowTest::paste_data()
 {
-    // Text that arrives without typing passes no filter; what would not fit is refused whole.
+    // Text that arrives without typing passes no filter; what would not fit is refused whole, the
+    // field as typed before. With selected, the typed text is selected first (Shift+Home). The
+    // middle button drops the field's selection and inserts at the pointer, wherever it is
+    // released: all the field's text counts.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selected");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("field");
 
-    const auto row = [](const char *name, const char *how, const char *pasted, const char *field) {
-        QTest::newRow(name) << QString::fromUtf8(how) << QString::fromUtf8(pasted)
-                            << QString::fromUtf8(field);
+    const auto row = [](const char *name, const char *typed, bool selected, const char *how,
+                        const char *pasted, const char *field) {
+        QTest::newRow(name) << QString::fromUtf8(typed) << selected << QString::fromUtf8(how)
+                            << QString::fromUtf8(pasted) << QString::fromUtf8(field);
     };
-    row("menu", "menu", "x-1 $", "x-1 $");
-    row("menu, 12 characters", "menu", "123456789012", "");
-    row("Shift+Insert", "shift+Insert", "x-1 $", "x-1 $");
-    row("Shift+Insert, 12 characters", "shift+Insert", "-12345678901", "");
-    row("middle button", "middle", "$-Zz", "$-Zz");
-    row("middle button, 10 characters", "middle", "$100000000", "");
+    row("menu", "", false, "menu", "x-1 $", "x-1 $");
+    row("menu, 12 characters", "", false, "menu", "123456789012", "");
+    row("Shift+Insert", "", false, "shift+Insert", "x-1 $", "x-1 $");
+    row("Shift+Insert, 12 characters", "", false, "shift+Insert", "-12345678901", "");
+    row("middle button", "", false, "middle", "$-Zz", "$-Zz");
+    row("middle button, 10 characters", "", false, "middle", "$100000000", "");
+    row("middle button, all selected, 9 in all", "12345", true, "middle", "6789", "123456789");
+    row("middle button, all selected, 10 in all", "12345", true, "middle", "67890", "12345");
+    row("Shift and middle button in the selection, 9 in all", "12345", true, "shift+middle", "6789",
+        "126789345");
+    row("Shift and middle button in the selection, 10 in all", "12345", true, "shift+middle",
+        "67890", "12345");
+    row("middle button released outside", "12", false, "middle out", "3456789", "123456789");
+    row("middle button released outside, 10 in all", "12", false, "middle out", "34567890", "12");
 }
 
 void X11WindowTest::paste()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, selected);
     QFETCH(QString, how);
     QFETCH(QString, pasted);
     QFETCH(QString, field);
 
+    if (!typed.isEmpty())
+        QVERIFY(input(QStringLiteral("type ") + typed));
+    if (selected)
+        QVERIFY(input(QStringLiteral("key shift+Home")));
+    WAIT_COMPARE(edit_->selectedText(), selected ? typed : QString());
     QSignalSpy refusals(edit_, &TEdit::insertRefused);
-    const bool middle = how == QLatin1String("middle");
+    const bool middle = how.contains(QLatin1String("middle"));
     QVERIFY(ownSelection(middle ? QClipboard::Selection : QClipboard::Clipboard, pasted));
     if (middle) {
-        QVERIFY(click(edit_, 2));
+        // A press of the same button where the last case's press was, this soon after it, would
+        // be a double click, which keeps the field's selection: the left button on the window's
+        // background first.
+        QVERIFY(click(form_.get(), 1, QPoint(4, form_->height() - 4)));
+        QVERIFY(middlePaste(edit_, how));
     } else if (how == QLatin1String("menu")) {
         QVERIFY(click(edit_, 3));
         QMenu *menu = nullptr;
@@ -278,11 +335,12 @@ void X11WindowTest::paste()
     } else {
         QVERIFY(input(QStringLiteral("key ") + how));
     }
-    if (field.isEmpty())
+    const bool refused = field == typed;
+    if (refused)
         WAIT_COMPARE(refusals.count(), 1);
     WAIT_COMPARE(edit_->text(), field);
     WAIT_VERIFY(QApplication::activePopupWidget() == nullptr);
-    QCOMPARE(refusals.count(), field.isEmpty() ? 1 : 0);
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
 }
 
 void X11WindowTest::usableAfterErrorBox()

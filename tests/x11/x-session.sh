@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command in a private X session: its own Xvfb on a free display, managed by openbox
-# unless --no-window-manager, and its own D-Bus session bus (none at all with --no-bus).
+# unless --no-window-manager, and its own D-Bus session bus (none to reach with --no-bus).
 #   x-session.sh [--screen WxH] [--no-window-manager] [--no-bus] -- CMD...
 # CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, X_SESSION_SERVER_PID naming
 # the server's process, and no Wayland display; the server, the window manager and the bus are ended
-# whatever happens, and the script exits with CMD's status (77 when --no-bus cannot rule out an
-# autolaunched bus). Needs no terminal, no stdin, no HOME config.
+# whatever happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME
+# config.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
