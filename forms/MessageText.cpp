@@ -1,5 +1,7 @@
 #include "forms/MessageText.h"
 
+#include "forms/Utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -150,11 +152,6 @@ bool defaultIgnorable(char32_t u)
            (u >= 0xe0000 && u <= 0xe0fff);
 }
 
-QString fromUtf8(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 QString hex(char32_t u)
 {
     return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
@@ -174,7 +171,7 @@ bool reorders(char32_t u)
 }
 
 // Appends the stand-in for u to shown and its name to spoken; returns false when u is visible
-// as itself.
+// as itself. u may be an unpaired surrogate.
 bool appendStandIn(char32_t u, QString &shown, QString &spoken)
 {
     const auto say = [&spoken](const QString &words) {
@@ -182,13 +179,18 @@ bool appendStandIn(char32_t u, QString &shown, QString &spoken)
     };
     // Controls and line breaks by abbreviation too: their control pictures (U+2400...) are drawn
     // too small to read at the window's font size, and a line break would split the message.
+    // An unpaired surrogate is no character at all.
     const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
-    if (!control && QChar::category(u) != QChar::Other_Format && !defaultIgnorable(u))
+    const bool surrogate = QChar::isSurrogate(u);
+    if (!control && !surrogate && QChar::category(u) != QChar::Other_Format && !defaultIgnorable(u))
         return false;
 
     QString abbreviation;
     QString words;
-    if (const Named *named = namedEntry(u)) {
+    if (surrogate) {
+        abbreviation = hex(u);
+        words = QStringLiteral("unpaired surrogate ") + hex(u);
+    } else if (const Named *named = namedEntry(u)) {
         abbreviation = QLatin1String(named->abbreviation);
         words = QLatin1String(named->words);
     } else if (u >= 0xfe00 && u <= 0xfe0f) {
@@ -252,9 +254,10 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
 {
     MessageBoxText text;
     if (user && user->offset <= message.size() && user->size <= message.size() - user->offset) {
-        const QString before = fromUtf8(message.substr(0, user->offset));
-        const QString after = fromUtf8(message.substr(user->offset + user->size));
-        const UserShown shown = showUserText(fromUtf8(message.substr(user->offset, user->size)));
+        const QString before = textFromUtf8(message.substr(0, user->offset));
+        const QString after = textFromUtf8(message.substr(user->offset + user->size));
+        const UserShown shown =
+            showUserText(textFromUtf8(message.substr(user->offset, user->size)));
         if (shown.reorders)
             text.shown = QChar(kLeftToRightMark) + before + QChar(kFirstStrongIsolate) +
                          shown.shown + QChar(kPopDirectionalIsolate) + after;
@@ -262,7 +265,7 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
             text.shown = before + shown.shown + after;
         text.spoken = before + shown.spoken + after;
     } else {
-        text.shown = fromUtf8(message);
+        text.shown = textFromUtf8(message);
         text.spoken = text.shown;
     }
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {

@@ -142,6 +142,18 @@ void WindowErrorBoxTest::boxShowsTextWhole_data()
     row("variation selectors", QStringLiteral("1\ufe0f\U000e0100"),
         invalidMessage(QStringLiteral("1\u2039VS16\u203a\u200b\u2039VS17\u203a")),
         QStringLiteral("1 variation selector 16  variation selector 17 "));
+    // What the field holds reaches the box unchanged: a leading BOM, an unpaired surrogate (the
+    // Windows clipboard holds raw UTF-16).
+    row("BOM alone", QStringLiteral("\ufeff"), invalidMessage(QStringLiteral("\u2039BOM\u203a")),
+        QStringLiteral(" byte order mark "));
+    row("BOM first", QStringLiteral("\ufeff5"), invalidMessage(QStringLiteral("\u2039BOM\u203a5")),
+        QStringLiteral(" byte order mark 5"));
+    row("unpaired surrogates",
+        QStringLiteral("1") + QChar(u'\xdada') + QChar(u'2') + QChar(u'\xdc00') + QChar(u'\xdada'),
+        invalidMessage(QStringLiteral("1\u2039U+DADA\u203a2\u2039U+DC00\u203a\u200b"
+                                      "\u2039U+DADA\u203a")),
+        QStringLiteral("1 unpaired surrogate U+DADA 2 unpaired surrogate U+DC00 "
+                       " unpaired surrogate U+DADA "));
     // Written out, a stand-in looks unlike the character it stands for; a control picture is
     // no stand-in.
     row("stand-in written out", QStringLiteral("1\u2039ZWSP\u203a2"),
