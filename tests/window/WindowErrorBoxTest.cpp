@@ -154,6 +154,19 @@ void WindowErrorBoxTest::boxShowsTextWhole_data()
                                       "\u2039U+DADA\u203a")),
         QStringLiteral("1 unpaired surrogate U+DADA 2 unpaired surrogate U+DC00 "
                        " unpaired surrogate U+DADA "));
+    // Blanks other than U+0020, and the object replacement character, which is drawn as nothing.
+    row("no-break space", QStringLiteral("\u00a05"),
+        invalidMessage(QStringLiteral("\u2039NBSP\u203a5")), QStringLiteral(" no-break space 5"));
+    row("other blanks", QStringLiteral("\u1680\u2000\u200a\u202f\u205f\u2800\u3000"),
+        invalidMessage(QStringLiteral("\u2039U+1680\u203a\u200b\u2039U+2000\u203a\u200b"
+                                      "\u2039U+200A\u203a\u200b\u2039NNBSP\u203a\u200b"
+                                      "\u2039MMSP\u203a\u200b\u2039U+2800\u203a\u200b"
+                                      "\u2039U+3000\u203a")),
+        QStringLiteral(" ogham space mark  en quad  hair space  narrow no-break space "
+                       " medium mathematical space  braille pattern blank  ideographic space "));
+    row("object replacement character", QStringLiteral("1\ufffc2"),
+        invalidMessage(QStringLiteral("1\u2039OBJ\u203a2")),
+        QStringLiteral("1 object replacement character 2"));
     // Written out, a stand-in looks unlike the character it stands for; a control picture is
     // no stand-in.
     row("stand-in written out", QStringLiteral("1\u2039ZWSP\u203a2"),
