@@ -1,5 +1,6 @@
 #include "forms/MessageText.h"
 
+#include "convert/IntegerText.h"
 #include "forms/Utf8.h"
 
 #include <algorithm>
@@ -321,4 +322,11 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
         text.spoken += QLatin1Char('.');
     }
     return text;
+}
+
+ErrorMessage errorMessage(const std::exception &error)
+{
+    if (const auto *convert = dynamic_cast<const EConvertError *>(&error))
+        return {convert->message(), UserText{convert->textOffset(), convert->textSize()}};
+    return {error.what(), std::nullopt};
 }

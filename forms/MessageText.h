@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -33,3 +34,13 @@ struct MessageBoxText {
 // LRM), so that it cannot reorder the rest; otherwise the words are the message's.
 MessageBoxText messageBoxText(std::string_view message,
                               std::optional<UserText> user = std::nullopt);
+
+// What an error says, for messageBoxText: an EConvertError's whole message with the text it names
+// as the user's; any other error's what().
+struct ErrorMessage {
+    std::string_view message;
+    std::optional<UserText> user;
+};
+
+// Returns what error says; the view lives as long as error.
+ErrorMessage errorMessage(const std::exception &error);
