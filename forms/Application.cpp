@@ -1,6 +1,5 @@
 #include "forms/Application.h"
 
-#include "convert/IntegerText.h"
 #include "integration/ModalDialog.h"
 #include "integration/StartMessages.h"
 #include "integration/Style.h"
@@ -127,10 +126,8 @@ void TApplication::showException(std::string_view message, std::optional<UserTex
 
 void TApplication::reportException(const std::exception &e) noexcept
 {
-    if (const auto *convert = dynamic_cast<const EConvertError *>(&e))
-        reportException(convert->message(), UserText{convert->textOffset(), convert->textSize()});
-    else
-        reportException(e.what());
+    const ErrorMessage said = errorMessage(e);
+    reportException(said.message, said.user);
 }
 
 void TApplication::reportException(std::string_view message, std::optional<UserText> user) noexcept

@@ -1,5 +1,8 @@
 #include "forms/MessageText.h"
 
+#include "convert/IntegerText.h"
+#include "forms/Utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -13,7 +16,7 @@ constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
 struct Named {
     char32_t code;
-    const char *abbreviation;
+    const char *abbreviation; // nullptr: shown by its code
     const char *words;
 };
 
@@ -53,7 +56,8 @@ constexpr Named kC0[] = {
     {0x1f, "US", "unit separator"},
 };
 
-// The other characters with an abbreviation of their own, sorted by code.
+// The other characters with a name of their own, sorted by code: Unicode's abbreviations where it
+// has one, the blanks other than U+0020 by code where it has none.
 constexpr Named kNamed[] = {
     {0x7f, "DEL", "delete"},
     {0x80, "PAD", "padding character"},
@@ -88,10 +92,23 @@ constexpr Named kNamed[] = {
     {0x9d, "OSC", "operating system command"},
     {0x9e, "PM", "privacy message"},
     {0x9f, "APC", "application program command"},
+    {0xa0, "NBSP", "no-break space"},
     {0xad, "SHY", "soft hyphen"},
     {0x34f, "CGJ", "combining grapheme joiner"},
     {0x61c, "ALM", "Arabic letter mark"},
+    {0x1680, nullptr, "ogham space mark"},
     {0x180e, "MVS", "Mongolian vowel separator"},
+    {0x2000, nullptr, "en quad"},
+    {0x2001, nullptr, "em quad"},
+    {0x2002, nullptr, "en space"},
+    {0x2003, nullptr, "em space"},
+    {0x2004, nullptr, "three-per-em space"},
+    {0x2005, nullptr, "four-per-em space"},
+    {0x2006, nullptr, "six-per-em space"},
+    {0x2007, nullptr, "figure space"},
+    {0x2008, nullptr, "punctuation space"},
+    {0x2009, nullptr, "thin space"},
+    {0x200a, nullptr, "hair space"},
     {0x200b, "ZWSP", "zero width space"},
     {0x200c, "ZWNJ", "zero width non-joiner"},
     {0x200d, "ZWJ", "zero width joiner"},
@@ -104,6 +121,8 @@ constexpr Named kNamed[] = {
     {0x202c, "PDF", "pop directional formatting"},
     {0x202d, "LRO", "left-to-right override"},
     {0x202e, "RLO", "right-to-left override"},
+    {0x202f, "NNBSP", "narrow no-break space"},
+    {0x205f, "MMSP", "medium mathematical space"},
     {0x2060, "WJ", "word joiner"},
     {0x2061, "FA", "function application"},
     {0x2062, "IT", "invisible times"},
@@ -119,16 +138,41 @@ constexpr Named kNamed[] = {
     {0x206d, "AAFS", "activate Arabic form shaping"},
     {0x206e, "NADS", "national digit shapes"},
     {0x206f, "NODS", "nominal digit shapes"},
+    {0x2800, nullptr, "braille pattern blank"},
+    {0x3000, nullptr, "ideographic space"},
     {0x3164, "HF", "Hangul filler"},
     {0xfeff, "BOM", "byte order mark"},
     {0xffa0, "HWHF", "halfwidth Hangul filler"},
     {0xfff9, "IAA", "interlinear annotation anchor"},
     {0xfffa, "IAS", "interlinear annotation separator"},
     {0xfffb, "IAT", "interlinear annotation terminator"},
+    {0xfffc, "OBJ", "object replacement character"},
 };
 
 static_assert(std::is_sorted(std::begin(kNamed), std::end(kNamed),
                              [](const Named &a, const Named &b) { return a.code < b.code; }));
+
+// Returns whether every abbreviation is unique, and none reads like a code ("U+...") or a
+// variation selector's ("VS..."), which are made up below: so each stand-in names one character.
+constexpr bool abbreviationsNameOneEach()
+{
+    std::string_view all[std::size(kC0) + std::size(kNamed)];
+    std::size_t count = 0;
+    for (const Named &n : kC0)
+        all[count++] = n.abbreviation;
+    for (const Named &n : kNamed)
+        if (n.abbreviation != nullptr)
+            all[count++] = n.abbreviation;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (all[i].starts_with("U+") || all[i].starts_with("VS"))
+            return false;
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (all[i] == all[j])
+                return false;
+    }
+    return true;
+}
+static_assert(abbreviationsNameOneEach());
 
 // Returns u's entry in kC0 or kNamed, or nullptr when it has none.
 const Named *namedEntry(char32_t u)
@@ -150,11 +194,6 @@ bool defaultIgnorable(char32_t u)
            (u >= 0xe0000 && u <= 0xe0fff);
 }
 
-QString fromUtf8(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 QString hex(char32_t u)
 {
     return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
@@ -173,8 +212,14 @@ bool reorders(char32_t u)
     }
 }
 
+// Returns whether u shows as blank, U+0020 aside: the other spaces, and the braille blank.
+bool blank(char32_t u)
+{
+    return (QChar::category(u) == QChar::Separator_Space && u != 0x20) || u == 0x2800;
+}
+
 // Appends the stand-in for u to shown and its name to spoken; returns false when u is visible
-// as itself.
+// as itself. u may be an unpaired surrogate.
 bool appendStandIn(char32_t u, QString &shown, QString &spoken)
 {
     const auto say = [&spoken](const QString &words) {
@@ -182,14 +227,20 @@ bool appendStandIn(char32_t u, QString &shown, QString &spoken)
     };
     // Controls and line breaks by abbreviation too: their control pictures (U+2400...) are drawn
     // too small to read at the window's font size, and a line break would split the message.
+    // U+FFFC is drawn as nothing; an unpaired surrogate is no character at all.
     const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
-    if (!control && QChar::category(u) != QChar::Other_Format && !defaultIgnorable(u))
+    const bool surrogate = QChar::isSurrogate(u);
+    if (!control && !surrogate && QChar::category(u) != QChar::Other_Format &&
+        !defaultIgnorable(u) && !blank(u) && u != 0xfffc)
         return false;
 
     QString abbreviation;
     QString words;
-    if (const Named *named = namedEntry(u)) {
-        abbreviation = QLatin1String(named->abbreviation);
+    if (surrogate) {
+        abbreviation = hex(u);
+        words = QStringLiteral("unpaired surrogate ") + hex(u);
+    } else if (const Named *named = namedEntry(u)) {
+        abbreviation = named->abbreviation != nullptr ? QLatin1String(named->abbreviation) : hex(u);
         words = QLatin1String(named->words);
     } else if (u >= 0xfe00 && u <= 0xfe0f) {
         abbreviation = QStringLiteral("VS%1").arg(u - 0xfe00 + 1);
@@ -252,9 +303,10 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
 {
     MessageBoxText text;
     if (user && user->offset <= message.size() && user->size <= message.size() - user->offset) {
-        const QString before = fromUtf8(message.substr(0, user->offset));
-        const QString after = fromUtf8(message.substr(user->offset + user->size));
-        const UserShown shown = showUserText(fromUtf8(message.substr(user->offset, user->size)));
+        const QString before = textFromUtf8(message.substr(0, user->offset));
+        const QString after = textFromUtf8(message.substr(user->offset + user->size));
+        const UserShown shown =
+            showUserText(textFromUtf8(message.substr(user->offset, user->size)));
         if (shown.reorders)
             text.shown = QChar(kLeftToRightMark) + before + QChar(kFirstStrongIsolate) +
                          shown.shown + QChar(kPopDirectionalIsolate) + after;
@@ -262,7 +314,7 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
             text.shown = before + shown.shown + after;
         text.spoken = before + shown.spoken + after;
     } else {
-        text.shown = fromUtf8(message);
+        text.shown = textFromUtf8(message);
         text.spoken = text.shown;
     }
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
@@ -270,4 +322,11 @@ MessageBoxText messageBoxText(std::string_view message, std::optional<UserText> 
         text.spoken += QLatin1Char('.');
     }
     return text;
+}
+
+ErrorMessage errorMessage(const std::exception &error)
+{
+    if (const auto *convert = dynamic_cast<const EConvertError *>(&error))
+        return {convert->message(), UserText{convert->textOffset(), convert->textSize()}};
+    return {error.what(), std::nullopt};
 }

@@ -5,9 +5,8 @@
 #include "forms/Announce.h"
 #include "forms/Application.h"
 #include "forms/KeyPreview.h"
+#include "forms/Utf8.h"
 #include "ui_Unit1.h"
-
-#include <string_view>
 
 TForm1::TForm1(QWidget *parent) : TForm(parent), ui(std::make_unique<Ui::TForm1>())
 {
@@ -65,8 +64,7 @@ void TForm1::GoBtnClick(QObject * /*Sender*/)
 {
     if (ui->numberEdit->text().isEmpty())
         ui->numberEdit->setText(QStringLiteral("0"));
-    const QByteArray text = ui->numberEdit->text().toUtf8();
-    const std::int32_t n = parseInteger(std::string_view(text.constData(), text.size()));
+    const std::int32_t n = parseInteger(textToUtf8(ui->numberEdit->text()));
     std::int32_t remainder = 0;
     const std::int16_t root = IntCubeRoot(n, remainder);
     ui->rootlabel->setText(QString::fromStdString(formatInteger(root)));

@@ -19,15 +19,23 @@ import atspi_test as at  # noqa: E402
 
 WORDS = "' is not a valid integer value."
 
-# The pasted bytes, the box's text as read, and the field's length. The bus carries the name
-# alone; what the box shows is checked by the window's suites.
+# The pasted bytes, the box's text as read, the field's length, and the keys pressed after the
+# paste with the field's length then. The bus carries the name alone; what the box shows is
+# checked by the window's suites.
 CASES = [
-    ("NUL", b"1\x002", "'1 null 2" + WORDS, 3),
-    ("right-to-left override", "\u202e27".encode(), "' right-to-left override 27" + WORDS, 3),
-    ("zero width space", "1\u200b2".encode(), "'1 zero width space 2" + WORDS, 3),
-    ("line feed and tab", b"1\n2\t", "'1 line feed 2 tab " + WORDS, 4),
-    ("markup", b"<b>1</b>", "'<b>1</b>" + WORDS, 8),
-    ("Hebrew", "\u05d0-1".encode(), "'\u05d0-1" + WORDS, 3),
+    ("NUL", b"1\x002", "'1 null 2" + WORDS, 3, [], 3),
+    ("right-to-left override", "\u202e27".encode(), "' right-to-left override 27" + WORDS, 3,
+     [], 3),
+    ("zero width space", "1\u200b2".encode(), "'1 zero width space 2" + WORDS, 3, [], 3),
+    ("line feed and tab", b"1\n2\t", "'1 line feed 2 tab " + WORDS, 4, [], 4),
+    ("markup", b"<b>1</b>", "'<b>1</b>" + WORDS, 8, [], 8),
+    ("Hebrew", "\u05d0-1".encode(), "'\u05d0-1" + WORDS, 3, [], 3),
+    ("no-break space", "\u00a05".encode(), "' no-break space 5" + WORDS, 2, [], 2),
+    ("object replacement character", "1\ufffc2".encode(),
+     "'1 object replacement character 2" + WORDS, 3, [], 3),
+    # A BOM that comes first only once the field's first character is deleted.
+    ("byte order mark first", "1\ufeff5".encode(), "' byte order mark 5" + WORDS, 3,
+     ["Home", "Delete"], 2),
 ]
 
 
@@ -62,7 +70,7 @@ def main():
         def field_length():
             return Atspi.Text.get_character_count(field)
 
-        for what, pasted, spoken, length in CASES:
+        for what, pasted, spoken, length, keys, length_then in CASES:
             own_clipboard(pasted)
             # BackSpace deletes the selection; Shift+Insert pastes, past the typing filter.
             at.xdotool("key", "--delay", "30", "Home", "shift+End", "BackSpace")
@@ -70,6 +78,10 @@ def main():
             at.xdotool("key", "shift+Insert")
             at.wait_for(lambda: field_length() == length,
                         f"{what}: the field holds all {length} characters pasted")
+            if keys:
+                at.xdotool("key", "--delay", "30", *keys)
+                at.wait_for(lambda: field_length() == length_then,
+                            f"{what}: the field holds {length_then} characters after {keys}")
             at.xdotool("key", "--delay", "30", "Tab", "Return")
             box = at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=spoken) or
                               at.window_with(app, Atspi.Role.ALERT, text=spoken),

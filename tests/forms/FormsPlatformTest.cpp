@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 #include "forms/Application.h"
 #include "forms/KeyPreview.h"
+#include "forms/Utf8.h"
 #include "tests/support/WindowSupport.h"
 
 #include <QInputMethodEvent>
@@ -30,6 +31,10 @@ class FormsPlatformTest : public QObject
     void titleFromPath();
     void messageBoxText_data();
     void messageBoxText();
+    void utf8KeepsEveryText_data();
+    void utf8KeepsEveryText();
+    void utf8ReadsIllFormedBytes_data();
+    void utf8ReadsIllFormedBytes();
 };
 
 namespace
@@ -277,6 +282,9 @@ void FormsPlatformTest::messageBoxText_data()
     QTest::newRow("bang sorts before dot") << QByteArray("a!") << "a!";
     QTest::newRow("quote after UTF-8") << QByteArray("'\xc3\xa9'") << "'\u00e9'";
     QTest::newRow("ends in UTF-8") << QByteArray("caf\xc3\xa9") << "caf\u00e9.";
+    QTest::newRow("BOM first") << QByteArray("\xef\xbb\xbf"
+                                             "a")
+                               << QStringLiteral("\ufeffa.");
     QTest::newRow("empty") << QByteArray() << "";
 }
 
@@ -288,6 +296,69 @@ void FormsPlatformTest::messageBoxText()
         ::messageBoxText(std::string_view(message.constData(), std::size_t(message.size())));
     QCOMPARE(box.shown, text);
     QCOMPARE(box.spoken, text);
+}
+
+void FormsPlatformTest::utf8KeepsEveryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QChar high(u'\xdada');
+    const QChar low(u'\xdc00');
+    QTest::newRow("ASCII") << QStringLiteral("$1f") << QByteArray("$1f");
+    QTest::newRow("two and three bytes")
+        << QStringLiteral("\u00e9\u20ac") << QByteArray("\xc3\xa9\xe2\x82\xac");
+    QTest::newRow("pair, four bytes")
+        << QStringLiteral("\U0001f600") << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("BOM first") << QStringLiteral("\ufeff5")
+                               << QByteArray("\xef\xbb\xbf"
+                                             "5");
+    QTest::newRow("NUL") << QString(QChar(u'\0')) << QByteArray(1, '\0');
+    QTest::newRow("high surrogate alone") << QString(high) << QByteArray("\xed\xab\x9a");
+    QTest::newRow("high surrogate last")
+        << QStringLiteral("1") + high << QByteArray("1\xed\xab\x9a");
+    QTest::newRow("low, then high")
+        << QString(low) + high << QByteArray("\xed\xb0\x80\xed\xab\x9a");
+    QTest::newRow("high, then low: a pair")
+        << QString(high) + low << QByteArray("\xf3\x86\xa0\x80");
+}
+
+// What the field holds comes back from its bytes unchanged.
+void FormsPlatformTest::utf8KeepsEveryText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const std::string written = textToUtf8(text);
+    QCOMPARE(QByteArray(written.data(), qsizetype(written.size())), bytes);
+    QCOMPARE(textFromUtf8(written), text);
+}
+
+void FormsPlatformTest::utf8ReadsIllFormedBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("stray continuation") << QByteArray("1\x80"
+                                                      "2")
+                                        << QStringLiteral("1\ufffd2");
+    QTest::newRow("cut short") << QByteArray("\xe2\x82") << QStringLiteral("\ufffd\ufffd");
+    QTest::newRow("lead before ASCII") << QByteArray("\xc3"
+                                                     "a")
+                                       << QStringLiteral("\ufffda");
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QStringLiteral("\ufffd\ufffd");
+    QTest::newRow("overlong NUL, three bytes")
+        << QByteArray("\xe0\x80\x80") << QStringLiteral("\ufffd\ufffd\ufffd");
+    QTest::newRow("above U+10FFFF")
+        << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("\ufffd\ufffd\ufffd\ufffd");
+    QTest::newRow("no lead byte") << QByteArray("\xf8\xff") << QStringLiteral("\ufffd\ufffd");
+    QTest::newRow("U+10FFFF") << QByteArray("\xf4\x8f\xbf\xbf") << QStringLiteral("\U0010ffff");
+}
+
+void FormsPlatformTest::utf8ReadsIllFormedBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(textFromUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))), text);
 }
 
 int main(int argc, char *argv[])

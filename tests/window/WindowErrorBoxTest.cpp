@@ -142,6 +142,31 @@ void WindowErrorBoxTest::boxShowsTextWhole_data()
     row("variation selectors", QStringLiteral("1\ufe0f\U000e0100"),
         invalidMessage(QStringLiteral("1\u2039VS16\u203a\u200b\u2039VS17\u203a")),
         QStringLiteral("1 variation selector 16  variation selector 17 "));
+    // What the field holds reaches the box unchanged: a leading BOM, an unpaired surrogate (the
+    // Windows clipboard holds raw UTF-16).
+    row("BOM alone", QStringLiteral("\ufeff"), invalidMessage(QStringLiteral("\u2039BOM\u203a")),
+        QStringLiteral(" byte order mark "));
+    row("BOM first", QStringLiteral("\ufeff5"), invalidMessage(QStringLiteral("\u2039BOM\u203a5")),
+        QStringLiteral(" byte order mark 5"));
+    row("unpaired surrogates",
+        QStringLiteral("1") + QChar(u'\xdada') + QChar(u'2') + QChar(u'\xdc00') + QChar(u'\xdada'),
+        invalidMessage(QStringLiteral("1\u2039U+DADA\u203a2\u2039U+DC00\u203a\u200b"
+                                      "\u2039U+DADA\u203a")),
+        QStringLiteral("1 unpaired surrogate U+DADA 2 unpaired surrogate U+DC00 "
+                       " unpaired surrogate U+DADA "));
+    // Blanks other than U+0020, and the object replacement character, which is drawn as nothing.
+    row("no-break space", QStringLiteral("\u00a05"),
+        invalidMessage(QStringLiteral("\u2039NBSP\u203a5")), QStringLiteral(" no-break space 5"));
+    row("other blanks", QStringLiteral("\u1680\u2000\u200a\u202f\u205f\u2800\u3000"),
+        invalidMessage(QStringLiteral("\u2039U+1680\u203a\u200b\u2039U+2000\u203a\u200b"
+                                      "\u2039U+200A\u203a\u200b\u2039NNBSP\u203a\u200b"
+                                      "\u2039MMSP\u203a\u200b\u2039U+2800\u203a\u200b"
+                                      "\u2039U+3000\u203a")),
+        QStringLiteral(" ogham space mark  en quad  hair space  narrow no-break space "
+                       " medium mathematical space  braille pattern blank  ideographic space "));
+    row("object replacement character", QStringLiteral("1\ufffc2"),
+        invalidMessage(QStringLiteral("1\u2039OBJ\u203a2")),
+        QStringLiteral("1 object replacement character 2"));
     // Written out, a stand-in looks unlike the character it stands for; a control picture is
     // no stand-in.
     row("stand-in written out", QStringLiteral("1\u2039ZWSP\u203a2"),

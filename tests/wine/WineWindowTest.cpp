@@ -1,16 +1,48 @@
 // The window on Windows itself: Qt knows the frame from the window's style before the window is
-// mapped, and the process is aware of each monitor's resolution.
+// mapped, the process is aware of each monitor's resolution, and the clipboard's raw UTF-16
+// reaches the error box whole.
+#include "forms/Controls.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <windows.h>
 
-class WineWindowTest : public QObject
+namespace
+{
+
+// Puts units on the Windows clipboard as CF_UNICODETEXT, as they are; returns whether it could.
+bool putOnClipboard(const std::u16string &units)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const std::size_t bytes = (units.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (void *to = memory ? GlobalLock(memory) : nullptr) {
+        std::memcpy(to, units.c_str(), bytes);
+        GlobalUnlock(memory);
+        put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    }
+    if (!put && memory)
+        GlobalFree(memory);
+    CloseClipboard();
+    return put;
+}
+
+} // namespace
+
+class WineWindowTest : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -39,6 +71,33 @@ class WineWindowTest : public QObject
         const DPI_AWARENESS_CONTEXT context =
             GetWindowDpiAwarenessContext(reinterpret_cast<HWND>(form.winId()));
         QCOMPARE(GetAwarenessFromDpiAwarenessContext(context), DPI_AWARENESS_PER_MONITOR_AWARE);
+    }
+
+    // An unpaired surrogate, which typing cannot give but the clipboard can, is pasted into the
+    // field and shown in the box by its code.
+    void pastedSurrogateReachesTheBox()
+    {
+        QVERIFY(putOnClipboard({u'1', char16_t(0xdada), u'2'}));
+        QVERIFY(makeWindow());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        edit_->paste();
+        QCOMPARE(edit_->text(), QStringLiteral("1") + QChar(u'\xdada') + QStringLiteral("2"));
+
+        QString shown;
+        QString spoken;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QMessageBox *box = support::openMessageBox()) {
+                shown = support::boxShown(*box).text;
+                spoken = support::messageLabel(*box)->accessibleName();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        watch.start(10);
+        QTest::mouseClick(go_, Qt::LeftButton);
+        QCOMPARE(shown, support::invalidMessage(QStringLiteral("1\u2039U+DADA\u203a2")));
+        QCOMPARE(spoken, support::invalidMessage(QStringLiteral("1 unpaired surrogate U+DADA 2")));
     }
 };
 
