@@ -147,8 +147,9 @@ void TForm::checkFrame()
         return;
     const QRect frame = frameGeometry();
     const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QMargins margins =
+        visibleFrame(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                              frame.right() - client.right(), frame.bottom() - client.bottom()));
     if (!margins.isNull()) {
         frameSettled_ = true;
         fitToFrame(margins);

@@ -1,6 +1,9 @@
 #include "integration/FrameProbe.h"
 
+#include <QByteArrayList>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWidget>
 
 #if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
@@ -86,4 +89,33 @@ bool frameMayBeReportedLater(const QWidget &window)
 #endif
     (void)window;
     return false;
+}
+
+namespace
+{
+
+// Returns whether Qt's Wayland platform draws the frame with its Adwaita decoration: the one asked
+// for by name, or otherwise the one it picks where the desktop is GNOME, from Qt 6.8 on.
+bool adwaitaDecoration()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
+        QLibraryInfo::version() < QVersionNumber(6, 8))
+        return false;
+    const QByteArray asked = qgetenv("QT_WAYLAND_DECORATION");
+    if (!asked.isEmpty())
+        return asked == "adwaita";
+    return qgetenv("XDG_CURRENT_DESKTOP").toUpper().split(':').contains("GNOME");
+}
+
+} // namespace
+
+QMargins visibleFrame(const QMargins &frame)
+{
+    // The decoration's band, in the window's own pixels. A side that lies against the screen's
+    // edge (maximized or tiled) has none; the frame then stays as reported.
+    constexpr int band = 10;
+    if (!adwaitaDecoration() || frame.left() <= band || frame.top() <= band ||
+        frame.right() <= band || frame.bottom() <= band)
+        return frame;
+    return frame - QMargins(band, band, band, band);
 }
