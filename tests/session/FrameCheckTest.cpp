@@ -1,8 +1,9 @@
 // The window's search for its frame, in whatever session this runs: it must end, and leave the
 // window at its designed size. EXPECTED_FRAME says whether the session reports a frame
-// ("reported") or not ("none"). With LATE_FRAME set, the window manager announces the frame's
-// extents but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then
-// the window must go on looking.
+// ("reported") or not ("none"), or whether Qt draws its Adwaita title bar ("adwaita"), whose frame
+// takes in an invisible band of 10 pixels on every side. With LATE_FRAME set, the window manager
+// announces the frame's extents but sets them only once the window asks
+// (tests/x11/StandInWindowManager.cpp): until then the window must go on looking.
 
 #include "forms/Application.h"
 #include "integration/FrameProbe.h"
@@ -22,7 +23,8 @@ class FrameCheckTest : public QObject
 void FrameCheckTest::checksEnd()
 {
     const QByteArray expected = qgetenv("EXPECTED_FRAME");
-    QVERIFY2(expected == "reported" || expected == "none", "EXPECTED_FRAME is not set");
+    QVERIFY2(expected == "reported" || expected == "none" || expected == "adwaita",
+             "EXPECTED_FRAME is not set");
 
     TForm1 form;
     // Each check is a call queued to the window.
@@ -63,6 +65,9 @@ void FrameCheckTest::checksEnd()
     if (expected == "reported") {
         QVERIFY(form.frameGeometry() != form.geometry());
         QCOMPARE(form.frameGeometry().size(), designed);
+    } else if (expected == "adwaita") {
+        QVERIFY(form.frameGeometry() != form.geometry());
+        QCOMPARE(form.frameGeometry().size(), designed + QSize(20, 20));
     } else {
         QCOMPARE(form.frameGeometry(), form.geometry());
         QCOMPARE(form.size(), designed);
