@@ -4,10 +4,11 @@
 # X server with a window manager, alternating tester and floor after one discarded run of each,
 # and prints per-program median, min and max and the ratios tester/floor (target: 1.10 or less).
 #
-#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-v] [RUNS]
+#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-w openbox|mutter] [-v] [RUNS]
 #
 # RUNS per program (default 30). BUILD_DIR (default build/) must hold ui/cuberoot-tester and
-# bench/startup/{startup_floor,startup_probe}. -v prints every run. Needs Xvfb, openbox, xprop.
+# bench/startup/{startup_floor,startup_probe}. -v prints every run. -w picks the window manager:
+# openbox (default) or GNOME's Mutter. Needs Xvfb, the window manager, xprop.
 # Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
 # size after mapping. The programs inherit this environment, so its effect can be compared too.
 # Exits 1 when a run failed; a missed target is only reported.
@@ -19,22 +20,29 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build
 settle=500
 verbose=0
+wm=openbox
 target=1.10
 
 usage() {
     sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-while getopts b:s:vh opt; do
+while getopts b:s:w:vh opt; do
     case $opt in
     b) build=$OPTARG ;;
     s) settle=$OPTARG ;;
+    w) wm=$OPTARG ;;
     v) verbose=1 ;;
     *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
 runs=${1:-30}
+case $wm in
+openbox) wm_command=(openbox --sm-disable) ;;
+mutter) wm_command=(mutter --x11 --replace --sm-disable) ;;
+*) usage ;;
+esac
 [[ $runs =~ ^[1-9][0-9]*$ ]] || usage
 
 app=$build/ui/cuberoot-tester
@@ -43,7 +51,7 @@ probe=$build/bench/startup/startup_probe
 for f in "$app" "$floor" "$probe"; do
     [ -x "$f" ] || { echo "error: $f is not built" >&2; exit 1; }
 done
-for t in Xvfb openbox xprop; do
+for t in Xvfb "$wm" xprop; do
     command -v "$t" >/dev/null || { echo "error: $t is not installed" >&2; exit 1; }
 done
 
@@ -79,14 +87,14 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+"${wm_command[@]}" >"$work/wm.log" 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "error: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+    { echo "error: $wm did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
 
 failed=0
 # Runs one program under the probe and appends its figures to $work/NAME.
