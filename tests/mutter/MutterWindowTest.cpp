@@ -4,6 +4,7 @@
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -73,23 +74,17 @@ class MutterWindowTest : public session::WindowSuite
     bool input(const QString &step) override { return remoteInput({step}); }
     bool pressGo() override { return remoteInput({QStringLiteral("key Tab Return")}); }
     // A click on the close button of the title bar that Qt draws, as a user closes the window;
-    // a Shift pressed right after comes over the same connection, so once the program has seen
-    // it, it has handled the click.
+    // a Shift pressed after it comes over the same connection, so once the program has seen it,
+    // it has handled the click.
     bool requestClose() override
     {
         // The close button is the title bar's last at its right end, in the middle of its height;
         // the pointer waits right below it (init()). Mutter speeds up the moves of the remote
         // desktop's pointer a little, which a move this short leaves inside the button.
-        const QRect outer = form_->frameGeometry();
-        const QRect client = form_->geometry();
-        // Where to aim only: the frame as seen.
-        const int title =
-            visibleFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                                  outer.right() - client.right(), outer.bottom() - client.bottom()))
-                .top();
-        const int up = kBelowClose.y() + title / 2;
+        const int up = kBelowTitle.y() + titleHeight() / 2;
         return remoteInput({QStringLiteral("move 0 %1").arg(-up), QStringLiteral("click 1"),
-                            QStringLiteral("move 0 %1").arg(up), QStringLiteral("key Shift_L")});
+                            QStringLiteral("move 0 %1").arg(up)}) &&
+               (QApplication::activeModalWidget() == nullptr || pressMarker());
     }
     int closeRequestsSeen() const override { return shifts_.count; }
     // xclip owns the clipboard on Mutter's Xwayland, which hands it on to Wayland's.
@@ -108,12 +103,17 @@ class MutterWindowTest : public session::WindowSuite
     void cleanup();
 
     void controlsWhole();
+    void errorBoxStaysOnTop_data();
+    void errorBoxStaysOnTop();
 
   private:
-    // Where the pointer waits in the case that clicks: by the client area's top right corner,
+    // Where the pointer waits in the cases that click: by the client area's top right corner,
     // right below the close button of the title bar.
-    QPoint belowClose() const { return {form_->width() - 20, kBelowClose.y()}; }
-    static constexpr QPoint kBelowClose{20, 12};
+    QPoint belowClose() const { return {form_->width() - 20, kBelowTitle.y()}; }
+    static constexpr QPoint kBelowTitle{20, 12};
+    // Returns the height of the title bar as seen.
+    int titleHeight() const;
+    bool pressMarker();
     bool findPointer();
     bool pointTo(QPoint target);
 
@@ -156,6 +156,31 @@ void MutterWindowTest::cleanup()
     tearDownWindow();
 }
 
+int MutterWindowTest::titleHeight() const
+{
+    const QRect outer = form_->frameGeometry();
+    const QRect client = form_->geometry();
+    // Where to aim only: the frame as seen.
+    return visibleFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                 outer.right() - client.right(), outer.bottom() - client.bottom()))
+        .top();
+}
+
+// Presses Shift until the program sees it, five times at most. Mutter 43 hands the keyboard to a
+// window that the box blocks when it is clicked, until the box is shown anew and takes it back:
+// keys in between reach a blocked window, which Qt drops.
+bool MutterWindowTest::pressMarker()
+{
+    for (int tries = 0; tries < 5; ++tries) {
+        const int before = shifts_.count;
+        if (!remoteInput({QStringLiteral("key Shift_L")}))
+            return false;
+        if (QTest::qWaitFor([&] { return shifts_.count > before; }, 1000))
+            return true;
+    }
+    return false;
+}
+
 // Moves the pointer to the screen's top-left corner, then to points of a grid over the screen
 // until one lies in the window, which then says where it is.
 bool MutterWindowTest::findPointer()
@@ -194,6 +219,51 @@ bool MutterWindowTest::pointTo(QPoint target)
         at_ = pointer_.at;
     }
     return false;
+}
+
+void MutterWindowTest::errorBoxStaysOnTop_data()
+{
+    // Where the main window is clicked while the box is open: its title bar, by the middle, or
+    // its body below the box, which Mutter centres on it.
+    QTest::addColumn<bool>("onTitle");
+
+    QTest::newRow("click on the title bar") << true;
+    QTest::newRow("click on the body") << false;
+}
+
+// A click on the main window while the box is open leaves the box on top, modal, with the
+// keyboard: the keys then typed reach the box, not the field, and Return closes the box with OK.
+void MutterWindowTest::errorBoxStaysOnTop()
+{
+    QFETCH(bool, onTitle);
+
+    const QPoint target =
+        onTitle ? QPoint(form_->width() / 2, kBelowTitle.y()) : QPoint(40, form_->height() - 15);
+    QVERIFY2(pointTo(target), "the pointer could not be brought to the window");
+    const int up = onTitle ? kBelowTitle.y() + titleHeight() / 2 : 0;
+    bool clicked = false;
+    bool keys = false;
+    bool back = false;
+    boxes_->whileOpen(
+        [&](QMessageBox *) {
+            clicked = remoteInput({QStringLiteral("move 0 %1").arg(-up), QStringLiteral("click 1"),
+                                   QStringLiteral("move 0 %1").arg(up)});
+            keys = clicked && pressMarker() && input(QStringLiteral("type 7"));
+        },
+        [&](QMessageBox *box) {
+            back = keys && box->isActiveWindow();
+            return !keys || back;
+        });
+    QVERIFY(input(QStringLiteral("type -")));
+    WAIT_COMPARE(edit_->text(), QStringLiteral("-"));
+    QVERIFY(pressGo());
+    WAIT_VERIFY(boxes_->closed(1));
+    QVERIFY2(clicked, "the main window could not be clicked");
+    QVERIFY2(keys, "keys no longer reach the program after the click");
+    QVERIFY2(back, "the box did not keep the keyboard");
+    checkBox(boxes_->seen().front(), QStringLiteral("-"));
+    QCOMPARE(edit_->text(), QStringLiteral("-"));
+    WAIT_VERIFY(form_->isActiveWindow());
 }
 
 // Every control lies whole inside the client area: none is cut by the frame, the lowest results

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program in the session it runs in, opens the error box, and ends the display server
-# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), or sway where SWAYSOCK names one
-# (wayland-session.sh --keyboard). Expects the program to end with status 1 and one line on
-# stderr that names the lost display. What Qt says of wtype's keyboards is not the program's.
+# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), sway where SWAYSOCK names one
+# (wayland-session.sh --keyboard), or Mutter where MUTTER_SESSION_PID names it
+# (mutter-session.sh --keyboard). Expects the program to end with status 1 and one line on
+# stderr that names the lost display. What Qt says of wtype's keyboards, and of Mutter's text
+# input, is not the program's; nor is libwayland's log of the program's requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -13,13 +15,28 @@ program=$1
 name=$(basename "$program")
 title='Integer cube root  tester'
 
-. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/../within.sh"
 # shellcheck source=../start-program.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
+. "$here/../start-program.sh"
 
+# Mutter lists no windows: the program's own requests, as libwayland logs them, say which it has.
+[ -z "${MUTTER_SESSION_PID:-}" ] || export WAYLAND_DEBUG=client
 start_program "$program" lost-display
 
-if [ -n "${SWAYSOCK:-}" ]; then
+if [ -n "${MUTTER_SESSION_PID:-}" ]; then
+    # One word for each toplevel made and not yet destroyed.
+    windows() {
+        local made gone
+        made=$(grep -c -e '-> xdg_surface[@#][0-9]*\.get_toplevel(' "$errors" || true)
+        gone=$(grep -c -e '-> xdg_toplevel[@#][0-9]*\.destroy(' "$errors" || true)
+        [ "$made" -le "$gone" ] || seq $((made - gone)) | tr '\n' ' '
+    }
+    # The window shown has the keyboard.
+    shown() { [ -n "$(windows)" ] && grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$errors"; }
+    open_box() { "$here/../mutter/remote-input.py" "type -" "key Tab Return"; }
+    end_display() { kill "$MUTTER_SESSION_PID"; }
+elif [ -n "${SWAYSOCK:-}" ]; then
     # The program's windows as sway has them, and whether one has the focus.
     tree() {
         swaymsg -t get_tree -r | jq -c --argjson pid "$pid" \
@@ -31,7 +48,8 @@ if [ -n "${SWAYSOCK:-}" ]; then
     open_box() { wtype -k minus -k Tab -k Return; }
     end_display() { swaymsg exit >/dev/null 2>&1 || true; }
 else
-    [ -n "${X_SESSION_SERVER_PID:-}" ] || fail "neither SWAYSOCK nor X_SESSION_SERVER_PID is set"
+    [ -n "${X_SESSION_SERVER_PID:-}" ] ||
+        fail "none of MUTTER_SESSION_PID, SWAYSOCK and X_SESSION_SERVER_PID is set"
     windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' '; }
     shown() { [ -n "$(windows)" ]; }
     open_box() {
@@ -59,7 +77,8 @@ within 10 exited || fail "the program still runs 10 s after its display went awa
 status=0
 wait "$pid" || status=$?
 trap 'rm -f "$errors"' EXIT
-said=$(grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$errors" || true)
+said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa\.wayland\.textinput: ' \
+    -e '^\[ *[0-9.]+\] ' "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
     fail "stderr is not the one line that names the lost display"
