@@ -6,7 +6,8 @@
 # unless given); with --xwayland, with its Xwayland as well; with --x11, as the X window manager
 # of a private Xvfb. CMD runs as the caller with WAYLAND_DISPLAY (Wayland), DISPLAY (Xwayland or
 # X), DBUS_SESSION_BUS_ADDRESS and XDG_CURRENT_DESKTOP=GNOME set, none of the caller's own, and
-# MUTTER_SESSION_PID naming Mutter, so that a test can end it. With --keyboard, a remote desktop
+# MUTTER_SESSION_PID naming Mutter (with --x11, X_SESSION_SERVER_PID naming Xvfb as well), so
+# that a test can end it. With --keyboard, a remote desktop
 # session of remote-input.py stays for the whole session, so that the seat keeps a keyboard and a
 # pointer while the calls of remote-input.py come and go. Everything started is ended
 # whatever happens, and the script exits with CMD's status. Needs no terminal, stdin or GPU.
@@ -153,7 +154,7 @@ if [ -n "$keyboard" ]; then
     [ -s "$session/keyboard" ] || fail "the lasting remote desktop session did not start"
 fi
 export MUTTER_SESSION_PID=$mutter_pid XDG_SESSION_TYPE=wayland
-[ "$mode" != x11 ] || XDG_SESSION_TYPE=x11
+[ "$mode" != x11 ] || export XDG_SESSION_TYPE=x11 X_SESSION_SERVER_PID=$xvfb_pid
 
 # In the background so that a signal reaches the traps at once; stdin is /dev/null then.
 "$@" </dev/null &

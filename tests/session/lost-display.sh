@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program in the session it runs in, opens the error box, and ends the display server
-# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), sway where SWAYSOCK names one
-# (wayland-session.sh --keyboard), or Mutter where MUTTER_SESSION_PID names it
-# (mutter-session.sh --keyboard). Expects the program to end with status 1 and one line on
+# under it: the X server of x-session.sh or mutter-session.sh --x11 (X_SESSION_SERVER_PID), sway
+# where SWAYSOCK names one (wayland-session.sh --keyboard), or Mutter on Wayland where
+# MUTTER_SESSION_PID names it (mutter-session.sh --keyboard). Expects the program to end with status 1 and one line on
 # stderr that names the lost display. What Qt says of wtype's keyboards, and of Mutter's text
 # input, is not the program's; nor is libwayland's log of the program's requests.
 #   lost-display.sh PROGRAM
@@ -21,10 +21,12 @@ here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../start-program.sh"
 
 # Mutter lists no windows: the program's own requests, as libwayland logs them, say which it has.
-[ -z "${MUTTER_SESSION_PID:-}" ] || export WAYLAND_DEBUG=client
+mutter=
+[ -z "${MUTTER_SESSION_PID:-}" ] || [ -n "${X_SESSION_SERVER_PID:-}" ] || mutter=1
+[ -z "$mutter" ] || export WAYLAND_DEBUG=client
 start_program "$program" lost-display
 
-if [ -n "${MUTTER_SESSION_PID:-}" ]; then
+if [ -n "$mutter" ]; then
     # One word for each toplevel made and not yet destroyed.
     windows() {
         local made gone
