@@ -79,9 +79,10 @@ class MutterWindowTest : public session::WindowSuite
     bool requestClose() override
     {
         // The close button is the title bar's last at its right end, in the middle of its height;
-        // the pointer waits right below it (init()). Mutter speeds up the moves of the remote
-        // desktop's pointer a little, which a move this short leaves inside the button.
-        const int up = kBelowTitle.y() + titleHeight() / 2;
+        // the pointer waits right below it (init()) and goes to its upper part: the box, centred
+        // on the window, may cover the lower part with its invisible band (Mutter 48). Mutter
+        // speeds up the moves of the remote desktop's pointer, but not one this short.
+        const int up = kBelowTitle.y() + titleHeight() * 2 / 3;
         return remoteInput({QStringLiteral("move 0 %1").arg(-up), QStringLiteral("click 1"),
                             QStringLiteral("move 0 %1").arg(up)}) &&
                (QApplication::activeModalWidget() == nullptr || pressMarker());

@@ -58,7 +58,7 @@ done
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
 if [ -z "$on_bus" ]; then
-    require_tools mutter-session mutter:mutter
+    require_tools mutter-session mutter:mutter dbus-send:dbus
     [ "$mode" != x11 ] || require_tools mutter-session Xvfb:xvfb xprop:x11-utils
     [ "$mode" != xwayland ] || require_tools mutter-session Xwayland:xwayland
     # Nothing of a session outside reaches this one; what the bus starts inherits this.
@@ -141,6 +141,16 @@ else
         [ -z "$xauthority" ] || export XAUTHORITY=$xauthority
     fi
 fi
+# What the bus starts from now on, the desktop portal and its GTK backend among them, reaches
+# the session's displays, as in a GNOME session: the portal tells Qt's title bar its buttons.
+environment=()
+for name in WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP; do
+    [ -z "${!name:-}" ] || environment+=("$name,${!name}")
+done
+dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.UpdateActivationEnvironment \
+    "dict:string:string:$(IFS=,; echo "${environment[*]}")" >/dev/null ||
+    fail "could not pass the displays on to the session bus"
 if [ -n "$keyboard" ]; then
     "$(dirname "${BASH_SOURCE[0]}")/remote-input.py" --hold "$session/keyboard" \
         </dev/null >"$session/keyboard.log" 2>&1 &
