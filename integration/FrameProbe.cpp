@@ -112,7 +112,11 @@ bool adwaitaDecoration()
 QMargins visibleFrame(const QMargins &frame)
 {
     // The decoration's band, in the window's own pixels. A side that lies against the screen's
-    // edge (maximized or tiled) has none; the frame then stays as reported.
+    // edge (maximized or tiled) has none; the frame then stays as reported. Qt tells neither the
+    // band nor the decoration it chose: frameMargins() takes the band in, and the native
+    // interfaces of Qt 6.8 to 6.11 name no decoration. Both are Qt's own, copied: a change to
+    // either shows in Mutter.ProgramWindow (the window geometry Mutter is told, 310x230) and in
+    // Mutter.FrameCheck (Qt's frame, band included, 330x250).
     constexpr int band = 10;
     if (!adwaitaDecoration() || frame.left() <= band || frame.top() <= band ||
         frame.right() <= band || frame.bottom() <= band)
