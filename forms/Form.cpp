@@ -143,13 +143,12 @@ bool TForm::event(QEvent *event)
 // no frame will be reported, leaving the client area at the outer size.
 void TForm::checkFrame()
 {
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!isVisible() || windowHandle() == nullptr ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins margins =
-        visibleFrame(QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                              frame.right() - client.right(), frame.bottom() - client.bottom()));
+    // The frame as the platform has it now: frameGeometry() keeps what it was told when the window
+    // last moved or changed size, which may come before the frame (Qt 6.11 on Wayland).
+    const QMargins margins = visibleFrame(windowHandle()->frameMargins());
     if (!margins.isNull()) {
         frameSettled_ = true;
         fitToFrame(margins);

@@ -159,12 +159,8 @@ void MutterWindowTest::cleanup()
 
 int MutterWindowTest::titleHeight() const
 {
-    const QRect outer = form_->frameGeometry();
-    const QRect client = form_->geometry();
     // Where to aim only: the frame as seen.
-    return visibleFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                                 outer.right() - client.right(), outer.bottom() - client.bottom()))
-        .top();
+    return visibleFrame(form_->windowHandle()->frameMargins()).top();
 }
 
 // Presses Shift until the program sees it, five times at most. Mutter 43 hands the keyboard to a
