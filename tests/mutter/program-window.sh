@@ -4,7 +4,8 @@
 # frame included, invisible margins left out) settles at 310x230, and Alt+F4, Mutter's own
 # binding, ends the program with status 0 and nothing of its own on standard error. The geometry
 # comes from libwayland's log of the requests the program sends; what Qt says of the
-# compositor's text input protocol is not the program's.
+# compositor's text input protocol is not the program's, nor what Qt 6.11 says when the portal
+# finds no desktop entry for a program run from its build.
 #   program-window.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -48,7 +49,8 @@ within 10 exited || fail "the program still runs 10 s after Alt+F4"
 status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
-own=$(grep -v -E '^\[ *[0-9.]+\] |^$|^qt\.qpa\.wayland\.textinput: ' "$protocol" |
+own=$(grep -v -E -e '^\[ *[0-9.:]+\] |^$|^qt\.qpa\.wayland\.textinput: ' \
+    -e '^qt\.qpa\.services: Failed to register with host portal ' "$protocol" |
     sed '/^Detected locale "/,/^for more information\.$/d' || true)
 [ -z "$own" ] || fail "the program wrote to standard error: $own"
 echo "PASS: window geometry $geometry, closed with status 0"

@@ -3,8 +3,9 @@
 # under it: the X server of x-session.sh or mutter-session.sh --x11 (X_SESSION_SERVER_PID), sway
 # where SWAYSOCK names one (wayland-session.sh --keyboard), or Mutter on Wayland where
 # MUTTER_SESSION_PID names it (mutter-session.sh --keyboard). Expects the program to end with status 1 and one line on
-# stderr that names the lost display. What Qt says of wtype's keyboards, and of Mutter's text
-# input, is not the program's; nor is libwayland's log of the program's requests.
+# stderr that names the lost display. What Qt says of wtype's keyboards, of Mutter's text input
+# and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11), is
+# not the program's; nor is libwayland's log of the program's requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -80,7 +81,8 @@ status=0
 wait "$pid" || status=$?
 trap 'rm -f "$errors"' EXIT
 said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa\.wayland\.textinput: ' \
-    -e '^\[ *[0-9.]+\] ' "$errors" || true)
+    -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \
+    "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
     fail "stderr is not the one line that names the lost display"
