@@ -2,10 +2,11 @@
 # Starts the program in the session it runs in, opens the error box, and ends the display server
 # under it: the X server of x-session.sh or mutter-session.sh --x11 (X_SESSION_SERVER_PID), sway
 # where SWAYSOCK names one (wayland-session.sh --keyboard), or Mutter on Wayland where
-# MUTTER_SESSION_PID names it (mutter-session.sh --keyboard). Expects the program to end with status 1 and one line on
-# stderr that names the lost display. What Qt says of wtype's keyboards, of Mutter's text input
-# and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11), is
-# not the program's; nor is libwayland's log of the program's requests.
+# MUTTER_SESSION_PID names it (mutter-session.sh --keyboard). Expects the program to end with
+# status 1 and one line on stderr that names the lost display. Not the program's: what Qt says of
+# wtype's keyboards, of Mutter's text input, of the keyboard's leave that sway 1.10 sends as it
+# ends where the desktop portal runs, and of the portal, which finds no desktop entry for a
+# program run from its build (Qt 6.11); libwayland's log of the program's requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -81,6 +82,7 @@ status=0
 wait "$pid" || status=$?
 trap 'rm -f "$errors"' EXIT
 said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa\.wayland\.textinput: ' \
+    -e '^qt\.qpa\.wayland: Ignoring unexpected wl_keyboard\.leave event' \
     -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \
     "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
