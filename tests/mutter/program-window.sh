@@ -42,7 +42,9 @@ read_geometry() {
 }
 within 30 read_geometry || fail "window geometry '${geometry:-none}', expected 310x230"
 
-# Alt+F4 asks the focused window to close.
+# Alt+F4 asks the focused window to close: once the window has the keyboard.
+focused() { grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$protocol"; }
+within 30 focused || fail "the window never got the keyboard"
 input "key alt+F4" || fail "could not press Alt+F4"
 exited() { ! kill -0 "$program_pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after Alt+F4"
