@@ -139,6 +139,17 @@ bool TForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TForm::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Where the toolkit draws the frame (Wayland with client-side decorations), it is known once
+    // the platform has the window and before the compositor is told its size: fitting now, the
+    // compositor never sees another size, which it might hand back later (Mutter does, when it
+    // activates the window).
+    if (visible && !frameSettled_ && outerBounds_.isValid())
+        checkFrame();
+}
+
 // Once the window manager has framed the window, fits it to the frame, once; stops looking when
 // no frame will be reported, leaving the client area at the outer size.
 void TForm::checkFrame()

@@ -33,6 +33,9 @@ class TForm : public QWidget
     // Returns the window's key preview, or nullptr until a form with keyPreview true is loaded.
     KeyPreview *keyPreview() const { return keyPreview_; }
 
+    // Shows or hides the window; shown, it fits the frame at once where the frame is known then.
+    void setVisible(bool visible) override;
+
   protected:
     // Applies the stored properties; call once after the stored form has been loaded.
     void formLoaded();
