@@ -38,9 +38,19 @@ PROGRAM_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-base-dev-tools libgl-dev
 BUILD_PACKAGES=("${PROGRAM_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev
                 libwayland-dev libwayland-bin plasma-wayland-protocols)
 
+# Returns the package that holds Qt's SVG icon engine, which an SVG icon theme needs (Plasma's
+# Breeze): qt6-svg-plugins from Debian's Qt 6.7.2-5 on, libqt6svg6 before (Debian 12).
+qt_svg_plugins() {
+    case $(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}") in
+    debian:12) echo libqt6svg6 ;;
+    *) echo qt6-svg-plugins ;;
+    esac
+}
+
 # What the program needs to run: Arial and Courier New map to their metric twins; DejaVu Sans is
-# Qt's sans face for the error box and the menus; on Wayland it runs natively with qt6-wayland.
-RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins qt6-wayland)
+# Qt's sans face for the error box and the menus; the box's and the menus' icons come from the
+# desktop's icon theme; on Wayland it runs natively with qt6-wayland.
+RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins "$(qt_svg_plugins)" qt6-wayland)
 
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus; a headless Wayland compositor with a virtual keyboard,

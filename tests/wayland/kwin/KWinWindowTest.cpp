@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -151,6 +153,7 @@ class KWinWindowTest : public session::WindowSuite
     void controlsWhole();
     void errorBoxOnTopAndModal_data();
     void errorBoxOnTopAndModal();
+    void iconsDrawn();
 
   private:
     // Counts the presses of Shift that reach the program.
@@ -403,6 +406,44 @@ void KWinWindowTest::errorBoxOnTopAndModal()
     QVERIFY2(back, "the box did not come back on top with the keyboard");
     checkBox(boxes_->seen().front(), QStringLiteral("-"));
     WAIT_VERIFY(form_->isActiveWindow());
+}
+
+namespace
+{
+
+// Returns how many pixels of icon, drawn at its size in the style, are not transparent.
+int drawnPixels(const QPixmap &icon)
+{
+    const QImage image = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) > 0;
+    return drawn;
+}
+
+} // namespace
+
+// The error box's icon and the field's menu's are drawn from the desktop's icon theme: Breeze's
+// are SVG, and need Qt's SVG icon engine.
+void KWinWindowTest::iconsDrawn()
+{
+    int boxIcon = -1;
+    boxes_->whileOpen([&](QMessageBox *box) { boxIcon = drawnPixels(box->iconPixmap()); });
+    QVERIFY(input(QStringLiteral("type -")));
+    QVERIFY(pressGo());
+    WAIT_VERIFY(boxes_->closed(1));
+    QVERIFY2(boxIcon > 0, "the box's icon is blank");
+
+    QMenu *menu = support::openContextMenu(edit_);
+    QVERIFY(menu != nullptr);
+    const QAction *paste = support::menuAction(*menu, QStringLiteral("Paste"));
+    QVERIFY(paste != nullptr);
+    const int size = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+    const QIcon icon = paste->icon();
+    menu->close();
+    // Qt 6.4 gives the field's menu no icons.
+    QVERIFY2(icon.isNull() || drawnPixels(icon.pixmap(size)) > 0, "the menu's icons are blank");
 }
 
 int main(int argc, char *argv[])
