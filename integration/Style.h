@@ -16,8 +16,7 @@
 // - a line edit with a frame always shows its frame and its focus. The stored layout's fields
 //   are smaller than some styles want: Breeze then leaves the frame out, and with it the edge
 //   and the focus ring; they are told that the text fits. Where the style shows no focus on a
-//   line edit at all (the Windows styles without a theme), its focus rectangle is drawn inside
-//   the frame.
+//   line edit at all (the classic Windows style), its focus rectangle is drawn inside the frame.
 class TStyle : public QProxyStyle
 {
     Q_OBJECT
