@@ -2,12 +2,14 @@
 # Runs a command in a private KDE Plasma session of KWin: a headless kwin_wayland (--virtual) with
 # its own runtime folder, configuration and session bus (tests/session-bus.sh), as Plasma starts
 # its programs: XDG_CURRENT_DESKTOP=KDE, and the KDE platform theme where Qt has one.
-#   kwin-session.sh --tools DIR [--screen WxH] [--xwayland] [--colors SCHEME] -- CMD...
+#   kwin-session.sh --tools DIR [--screen WxH] [--xwayland] [--colors SCHEME] [--nested DISPLAY]
+#                   -- CMD...
 # CMD runs as the caller with WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS set (and DISPLAY,
 # KWin's Xwayland, with --xwayland), none of the caller's own, KWIN_SESSION_PID naming KWin's
 # process, and a configuration folder of its own (XDG_CONFIG_HOME), new, as a new user has:
 # Breeze, or Breeze Dark with --colors BreezeDark. KWin's one output is WxH (1920x1080 unless
-# given). Input comes from kwin_input, which KWin takes from any client here
+# given); with --nested, it is a window on the X server DISPLAY instead, whose picture shows what
+# KWin draws. Input comes from kwin_input, which KWin takes from any client here
 # (KWIN_WAYLAND_NO_PERMISSION_CHECKS=1), and kwin_script asks KWin about its windows: both from
 # DIR, and named to CMD by KWIN_INPUT and KWIN_SCRIPT. Everything
 # started is ended whatever happens, and the script exits with CMD's status. Needs no terminal, no
@@ -19,12 +21,13 @@ tests=$(dirname "${BASH_SOURCE[0]}")/../..
 . "$tests/utf8-locale.sh"
 
 usage() {
-    echo "usage: $0 --tools DIR [--screen WxH] [--xwayland] [--colors SCHEME] -- CMD..." >&2
+    echo "usage: $0 --tools DIR [--screen WxH] [--xwayland] [--colors SCHEME] [--nested DISPLAY]" \
+        "-- CMD..." >&2
     exit 2
 }
 
 args=("$@")
-screen=1920x1080 colors='' on_bus='' tools=''
+screen=1920x1080 colors='' on_bus='' tools='' nested=''
 xwayland=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -45,6 +48,11 @@ while [ $# -gt 0 ]; do
     --colors)
         [ $# -ge 2 ] || usage
         colors=$2
+        shift 2
+        ;;
+    --nested)
+        [ $# -ge 2 ] || usage
+        nested=$2
         shift 2
         ;;
     --on-bus)
@@ -71,6 +79,8 @@ require_tools kwin-session kwin_wayland:kwin-wayland
 [ -n "$on_bus" ] || exec "$tests/session-bus.sh" -- "$0" --on-bus "${args[@]}"
 
 # Nothing of a session outside reaches this one.
+output=(--virtual)
+[ -z "$nested" ] || output=(--x11-display "$nested")
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK QT_QPA_PLATFORMTHEME
 export XDG_SESSION_TYPE=wayland
 
@@ -116,7 +126,7 @@ printf '%s\n' 'printf "%s\n" "$WAYLAND_DISPLAY" "${DISPLAY-}" >"$1.part" && mv "
 [ ${#xwayland[@]} -eq 0 ] || [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix ||
     fail "cannot make /tmp/.X11-unix"
 env -u QT_QPA_PLATFORM KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-    setsid "$kwin" --virtual --no-lockscreen --no-global-shortcuts "${xwayland[@]}" \
+    setsid "$kwin" "${output[@]}" --no-lockscreen --no-global-shortcuts "${xwayland[@]}" \
     --socket kwin-session --width "$width" --height "$height" \
     "sh $session/ready.sh $session/ready" </dev/null >"$session/kwin.log" 2>&1 &
 kwin_pid=$!
