@@ -5,7 +5,9 @@
 #include "tests/support/WindowSupport.h"
 #include "tests/window/OffscreenSuite.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -31,37 +33,62 @@ int difference(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
-// Returns whether (x, y) lies on the outer band of image, 3 logical pixels wide: where a frame
-// and its focus are drawn, and neither text, caret nor selection.
+// Room around a control where a style may draw its focus ring outside it (Breeze).
+constexpr int kAround = 4;
+
+// Returns how far (x, y) lies from the edge of a look, in logical pixels.
+int depth(const QImage &image, int x, int y)
+{
+    const int d = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
+    return int(d / image.devicePixelRatio());
+}
+
+// The control's own outer 3 pixels, where a frame and its focus are drawn, and neither text,
+// caret nor selection; with the room around it, where a focus ring may be.
 bool onEdge(const QImage &image, int x, int y)
 {
-    const int band = qRound(3 * image.devicePixelRatio());
-    return x < band || y < band || x >= image.width() - band || y >= image.height() - band;
+    return depth(image, x, y) < kAround + 3;
+}
+bool onOwnEdge(const QImage &image, int x, int y)
+{
+    const int d = depth(image, x, y);
+    return d >= kAround && d < kAround + 3;
 }
 
-// Returns whether a and b look the same where it counts: on their edge for the field, whose
-// caret blinks, everywhere for GO.
-bool sameLook(const QImage &a, const QImage &b, bool edgeOnly)
+// Returns w as it looks in its window, with the room around it, once the style's animations
+// are over (Breeze and Adwaita fade the focus in and out): none running, and two looks in a row
+// the same.
+QImage settledLook(QWidget *w)
 {
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((!edgeOnly || onEdge(a, x, y)) && a.pixel(x, y) != b.pixel(x, y))
+    const auto animating = [] {
+        for (const QAbstractAnimation *a :
+             QApplication::style()->findChildren<QAbstractAnimation *>())
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+        return false;
+    };
+    const auto look = [w] {
+        return w->window()
+            ->grab(w->geometry().adjusted(-kAround, -kAround, kAround, kAround))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // The same for 100 ms: a fade's steps come every 16 ms, the caret's blinks every 500.
+    QImage now;
+    QElapsedTimer same;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            QImage next = look();
+            if (animating() || next != now) {
+                now = std::move(next);
+                same.start();
                 return false;
-    return true;
-}
-
-// Returns w as it looks once the style's animations of a change are over (Breeze's and
-// Adwaita's fade the focus in and out): the same in three looks in a row.
-QImage settledLook(QWidget *w, bool edgeOnly)
-{
-    const auto grab = [w] { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    QImage now = grab();
-    for (int same = 0, tries = 0; same < 3 && tries < 100; ++tries) {
-        QTest::qWait(50);
-        const QImage next = grab();
-        same = sameLook(now, next, edgeOnly) ? same + 1 : 0;
-        now = next;
-    }
+            }
+            return same.elapsed() >= 100;
+        },
+        10000);
+    if (!settled)
+        qWarning("the look of %s did not settle", qPrintable(w->objectName()));
     return now;
 }
 
@@ -125,11 +152,11 @@ void WindowFocusTest::focusShows()
     QVERIFY(edit_->hasFrame());
 
     const bool edgeOnly = focused == edit_;
-    const QImage withFocus = settledLook(focused, edgeOnly);
+    const QImage withFocus = settledLook(focused);
     other->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), other);
-    const QImage without = settledLook(focused, edgeOnly);
-    const QImage field = settledLook(edit_, true);
+    const QImage without = settledLook(focused);
+    const QImage field = settledLook(edit_);
 
     // The field differs on its edge alone; the caret, text and selection lie within.
     int changed = 0;
@@ -147,7 +174,7 @@ void WindowFocusTest::focusShows()
     int edge = 0;
     for (int y = 0; y < field.height(); ++y)
         for (int x = 0; x < field.width(); ++x)
-            if (onEdge(field, x, y) && difference(field.pixel(x, y), inside) >= kDrawn)
+            if (onOwnEdge(field, x, y) && difference(field.pixel(x, y), inside) >= kDrawn)
                 ++edge;
     QVERIFY2(edge >= edit_->width(),
              qPrintable(QStringLiteral("%1 pixels of the field's edge show").arg(edge)));
