@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -156,29 +155,14 @@ class KWinWindowTest : public session::WindowSuite
     void iconsDrawn();
 
   private:
-    // Counts the presses of Shift that reach the program.
-    class ShiftPresses : public QObject
-    {
-      public:
-        int count = 0;
-
-      protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
-                ++count;
-            return false;
-        }
-    };
-
     // Returns the client area as KWin places it on its output: the program's own where X tells
     // it, otherwise the surface less what Qt draws around the window itself.
     QRect clientOnOutput(const QJsonObject &window) const;
     // Returns whether w was clicked in its middle, or at point at of it.
     bool click(QWidget *w, QPoint at = {-1, -1});
 
-    ShiftPresses shifts_;
+    // The presses of Shift that reach the program.
+    session::KeyPresses shifts_{Qt::Key_Shift};
     QString windowId_;
     // Windows of earlier cases on Wayland. Qt 6.4 may abort taking down a Wayland window whose
     // frame is in flight; they stay up until the process ends, which takes nothing down.
