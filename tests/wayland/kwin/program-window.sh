@@ -4,7 +4,10 @@
 # window (natively a client area of 310x230 below the title bar KWin draws; under Xwayland, where
 # the program learns the frame, a framed window of 310x230 at LEFT,TOP), a close request refused
 # while the error box is open, Return closing the box, and closing ending the program with status
-# 0 and nothing on standard error.
+# 0 and nothing of its own on standard error. What Qt says when the program ends before the
+# session's accessibility registry has answered it is not the program's: Qt's call to it is still
+# open when Qt closes the connection (seen under Xwayland with the sanitizers, whose slower
+# start-up leaves the call open).
 #   program-window.sh PROGRAM CLASS LEFT TOP
 set -euo pipefail
 [ $# -eq 4 ] || {
@@ -85,7 +88,10 @@ fi
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
-[ ! -s "$errors" ] || fail "the program wrote to standard error"
+atspi='qt.accessibility.atspi: Error in contacting registry: '
+atspi+='"org.freedesktop.DBus.Error.Disconnected" "Not connected to D-Bus server"'
+own_errors=$(grep -v -x -F "$atspi" "$errors" || true)
+[ -z "$own_errors" ] || fail "the program wrote to standard error"
 if [ "$class" = cuberoot-tester ]; then
     echo "PASS: $class window, framed $(size frame) at $left,$top, closed with status 0"
 else
