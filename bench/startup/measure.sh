@@ -4,10 +4,12 @@
 # X server with a window manager, alternating tester and floor after one discarded run of each,
 # and prints per-program median, min and max and the ratios tester/floor (target: 1.10 or less).
 #
-#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-v] [RUNS]
+#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-k] [-v] [RUNS]
 #
 # RUNS per program (default 30). BUILD_DIR (default build/) must hold ui/cuberoot-tester and
 # bench/startup/{startup_floor,startup_probe}. -v prints every run. Needs Xvfb, openbox, xprop.
+# With -k the programs start instead in a private KDE Plasma session of KWin, on its Xwayland
+# (tests/wayland/kwin/kwin-session.sh, with BUILD_DIR's KWin tools), which frames them.
 # Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
 # size after mapping. The programs inherit this environment, so its effect can be compared too.
 # Exits 1 when a run failed; a missed target is only reported.
@@ -19,16 +21,19 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build
 settle=500
 verbose=0
+kwin=0
 target=1.10
+args=("$@")
 
 usage() {
     sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-while getopts b:s:vh opt; do
+while getopts b:s:kvh opt; do
     case $opt in
     b) build=$OPTARG ;;
     s) settle=$OPTARG ;;
+    k) kwin=1 ;;
     v) verbose=1 ;;
     *) usage ;;
     esac
@@ -46,6 +51,10 @@ done
 for t in Xvfb openbox xprop; do
     command -v "$t" >/dev/null || { echo "error: $t is not installed" >&2; exit 1; }
 done
+if [ "$kwin" = 1 ] && [ -z "${KWIN_SESSION_PID:-}" ]; then
+    exec "$root/tests/wayland/kwin/kwin-session.sh" --xwayland --tools "$build/tests/wayland/kwin" \
+        -- "${BASH_SOURCE[0]}" "${args[@]}"
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -60,23 +69,27 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A private X server on the first free display, big enough for the window's designed place.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" 2>/dev/null ||
-    { echo "error: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A private X server on the first free display, big enough for the window's designed place, with
+# openbox; or KWin's Xwayland.
+if [ "$kwin" = 1 ]; then
+    export QT_QPA_PLATFORM=xcb
+else
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q '^[0-9]' "$work/display" 2>/dev/null ||
+        { echo "error: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -87,6 +100,7 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
     { echo "error: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+fi
 
 failed=0
 # Runs one program under the probe and appends its figures to $work/NAME.

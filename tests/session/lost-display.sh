@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program in the session it runs in, opens the error box, and ends the display server
-# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), or sway where SWAYSOCK names one
-# (wayland-session.sh --keyboard). Expects the program to end with status 1 and one line on
+# under it: the X server of x-session.sh (X_SESSION_SERVER_PID), sway where SWAYSOCK names one
+# (wayland-session.sh --keyboard), or KWin where KWIN_SESSION_PID names one (kwin-session.sh). Expects the program to end with status 1 and one line on
 # stderr that names the lost display. What Qt says of wtype's keyboards is not the program's.
 #   lost-display.sh PROGRAM
 set -euo pipefail
@@ -30,8 +30,18 @@ if [ -n "${SWAYSOCK:-}" ]; then
     # Xwayland loses keys that come right after a wtype call's keyboard has gone: one call.
     open_box() { wtype -k minus -k Tab -k Return; }
     end_display() { swaymsg exit >/dev/null 2>&1 || true; }
+elif [ -n "${KWIN_SESSION_PID:-}" ]; then
+    tree() {
+        "$KWIN_SCRIPT" 'report(windows().map(describe))' | jq -c --argjson pid "$pid" \
+            '.[] | select(.pid == $pid)'
+    }
+    windows() { tree | jq -r '.id' | tr '\n' ' '; }
+    shown() { tree | jq -e 'select(.active)' >/dev/null; }
+    open_box() { "$KWIN_INPUT" key minus Tab Return; }
+    end_display() { kill "$KWIN_SESSION_PID"; }
 else
-    [ -n "${X_SESSION_SERVER_PID:-}" ] || fail "neither SWAYSOCK nor X_SESSION_SERVER_PID is set"
+    [ -n "${X_SESSION_SERVER_PID:-}" ] ||
+        fail "none of SWAYSOCK, KWIN_SESSION_PID and X_SESSION_SERVER_PID is set"
     windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' '; }
     shown() { [ -n "$(windows)" ]; }
     open_box() {
