@@ -309,10 +309,12 @@ void KWinWindowTest::controlsWhole()
 void KWinWindowTest::errorBoxOnTopAndModal_data()
 {
     // What raises the main window: a click on its body beside the box, or KWin's own activation
-    // (as from the task bar). Not a click on KWin's title bar: after one from the fake pointer,
-    // KWin gives the keyboard to none of the program's windows until the next click on one of
-    // them, box or none (KWin 5.27 natively and under Xwayland, 6.3 natively), and no key then
-    // reaches the box.
+    // (as from the task bar). Under Xwayland KWin passes a click there on to the window only at
+    // times (while it is still handing the box the keyboard): the press goes straight to the
+    // window inside Xwayland, as it then does, and Return follows at once. Not a click on KWin's
+    // title bar: after one from the fake pointer, KWin gives the keyboard to none of the
+    // program's windows until the next click on one of them, box or none (KWin 5.27 natively and
+    // under Xwayland, 6.3 natively), and no key then reaches the box.
     QTest::addColumn<QString>("how");
 
     QTest::newRow("click on the body") << "body";
@@ -362,7 +364,14 @@ void KWinWindowTest::errorBoxOnTopAndModal()
                 if (boxFrame.contains(at))
                     at.setX(boxFrame.left() > frame.left() + 6 ? frame.left() + 3
                                                                : boxFrame.right() + 3);
-                raised = ::input(QStringLiteral("click %1 %2").arg(at.x()).arg(at.y()));
+                if (xwayland()) {
+                    raised = run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QString::number(at.x()),
+                                  QString::number(at.y()), QStringLiteral("click"),
+                                  QStringLiteral("1")});
+                } else {
+                    raised = ::input(QStringLiteral("click %1 %2").arg(at.x()).arg(at.y()));
+                }
             }
         },
         // The box is back once KWin has it stacked above the main window and the program has it
