@@ -11,7 +11,7 @@
 # With -k the programs start instead in a private KDE Plasma session of KWin, on its Xwayland
 # (tests/wayland/kwin/kwin-session.sh, with BUILD_DIR's KWin tools), which frames them.
 # Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
-# size after mapping. The programs inherit this environment, so its effect can be compared too.
+# size after mapping, framed_ms when the window manager first reported its frame. The programs inherit this environment, so its effect can be compared too.
 # Exits 1 when a run failed; a missed target is only reported.
 set -uo pipefail
 
@@ -134,7 +134,7 @@ echo "tester: $app"
 echo "floor:  $floor"
 printf '%-22s %12s %12s %12s\n' "" median min max
 declare -A median
-for key in map_ms sized_ms resizes cpu_map_ms rss_kb anon_kb file_kb; do
+for key in map_ms sized_ms framed_ms resizes cpu_map_ms rss_kb anon_kb file_kb; do
     for name in tester floor; do
         read -r med lo hi <<<"$(stats "$work/$name" "$key")"
         median[$name.$key]=$med
