@@ -43,10 +43,12 @@ class TForm : public QWidget
   private:
     QRect placedOuterBounds() const;
     void checkFrame();
+    void watchFrame();
     void fitToFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
     bool frameSettled_ = false;
     bool checkQueued_ = false;
+    bool frameWatched_ = false;
 };
