@@ -27,9 +27,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 # dpkg-shlibdeps finds the shared libraries. libqt6gui6 only recommends qt6-qpa-plugins, which
 # holds the X platform plugin; the window's Arial and Courier New resolve to the Liberation fonts.
 # Qt's own face, "Sans Serif", for the error box and the menus, is DejaVu Sans: with the
-# Liberation fonts alone fontconfig gives Liberation Mono.
+# Liberation fonts alone fontconfig gives Liberation Mono. The error box's icon and the menu's
+# come from the desktop's icon theme, which is SVG on Plasma (Breeze): without Qt's SVG icon
+# engine they are blank. It is in qt6-svg-plugins from Debian's Qt 6.7.2-5 on, which libqt6gui6
+# only recommends, and in libqt6svg6 before (Debian 12).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation, qt6-qpa-plugins, \
+qt6-svg-plugins | libqt6svg6 (<< 6.7.2-5~)")
 # On a Wayland desktop the window is native with Qt's Wayland plugin, and goes through Xwayland
 # without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

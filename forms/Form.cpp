@@ -2,6 +2,7 @@
 
 #include "forms/KeyPreview.h"
 #include "integration/FrameProbe.h"
+#include "integration/FrameWatch.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -105,11 +106,19 @@ QRect TForm::placedOuterBounds() const
 bool TForm::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Styles show the focus of a button only once the keyboard has moved it (Fusion,
+        // Breeze), and Qt forgets that the keyboard has by the time the window is active. Here
+        // Enter and Space press GO only while it has the focus: it shows however it came there.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        break;
     case QEvent::Show:
         // Where the frame follows from the window's style, as on Windows, it is known before the
         // window is mapped: fitting now, the window first appears at its final size.
-        if (!frameSettled_ && outerBounds_.isValid())
+        if (!frameSettled_ && outerBounds_.isValid()) {
+            watchFrame();
             checkFrame();
+        }
         [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
@@ -167,6 +176,25 @@ void TForm::checkFrame()
                !frameMayBeReportedLater(*this)) {
         frameSettled_ = true;
     }
+}
+
+// Fits the window to the frame that an X window manager reports for it as soon as the report
+// comes, once; an empty one is left to checkFrame(), which ends the search once it is exposed.
+void TForm::watchFrame()
+{
+    if (frameWatched_)
+        return;
+    frameWatched_ = true;
+    watchReportedFrame(*this, [this](const QMargins &frame) {
+        if (frameSettled_)
+            return true;
+        if (frame.isNull() || !isVisible() ||
+            (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return false;
+        frameSettled_ = true;
+        fitToFrame(frame);
+        return true;
+    });
 }
 
 // Shrinks the client area so that the framed window has the designed outer size, and places the

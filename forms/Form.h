@@ -22,6 +22,7 @@ QPoint placeInside(const QRect &designed, const QRect &available);
 // A child label whose autoSize property is true grows to fit its text, as metrics differ between
 // the fonts it was designed with and those at hand; it never shrinks below its stored size.
 // While a modal window blocks it, the window refuses every request to close, on every platform.
+// Its controls show their focus in every style however it came to them, a click included.
 // Assistive technologies see it as a window (an AT-SPI frame) named by its title.
 class TForm : public QWidget
 {
@@ -45,10 +46,12 @@ class TForm : public QWidget
   private:
     QRect placedOuterBounds() const;
     void checkFrame();
+    void watchFrame();
     void fitToFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
     bool frameSettled_ = false;
     bool checkQueued_ = false;
+    bool frameWatched_ = false;
 };

@@ -2,25 +2,41 @@
 
 #include <QIcon>
 #include <QProxyStyle>
+#include <QStyleOptionFrame>
 
 #include <map>
 #include <utility>
 
-// The application's style: the platform's own (or the one chosen with -style), except that each
-// standard icon is made once per device pixel ratio and then handed out again. Qt caches an icon's
-// images for drawing under keys made from the images themselves, and a style makes new images for
-// each call: for every message box's OK button (Qt 6.4 and 6.8) and its critical icon (Qt 6.8),
-// which would fill the pixmap cache box after box up to its 10 MiB cap.
+// The application's style: the platform's own (or the one chosen with -style, or base), except
+// that
+// - each standard icon is made once per device pixel ratio and then handed out again. Qt caches
+//   an icon's images for drawing under keys made from the images themselves, and a style makes
+//   new images for each call: for every message box's OK button (Qt 6.4 and 6.8) and its critical
+//   icon (Qt 6.8), which would fill the pixmap cache box after box up to its 10 MiB cap;
+// - a line edit with a frame always shows its frame and its focus. The stored layout's fields
+//   are smaller than some styles want: Breeze then leaves the frame out, and with it the edge
+//   and the focus ring; they are told that the text fits. Where the style shows no focus on a
+//   line edit at all (the classic Windows style), its focus rectangle is drawn inside the frame.
 class TStyle : public QProxyStyle
 {
     Q_OBJECT
 
   public:
+    // A style on base, which it takes; on the application's default style when base is null.
+    explicit TStyle(QStyle *base = nullptr);
+
     // Returns the base style's icon for which, the same one for every call with no option and
     // the same device pixel ratio of widget (or of the application, when widget is null).
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+
   private:
+    bool showsLineEditFocus(const QStyleOptionFrame &option, qreal ratio) const;
+
     mutable std::map<std::pair<int, qreal>, QIcon> icons_;
+    // Whether the base style draws a focused line edit of a size otherwise than an unfocused one.
+    mutable std::map<std::pair<std::pair<int, int>, qreal>, bool> showsFocus_;
 };

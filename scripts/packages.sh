@@ -33,12 +33,24 @@ install_missing() {
 PROGRAM_BUILD_PACKAGES=(g++ cmake make qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev)
 
 # What building the test suites and the benchmarks needs as well; libx11-dev for the start-up
-# benchmark's probe.
-BUILD_PACKAGES=("${PROGRAM_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev)
+# benchmark's probe; the Wayland client library, wayland-scanner and KWin's protocols for the
+# KWin session's input.
+BUILD_PACKAGES=("${PROGRAM_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev libx11-dev
+                libwayland-dev libwayland-bin plasma-wayland-protocols)
+
+# Returns the package that holds Qt's SVG icon engine, which an SVG icon theme needs (Plasma's
+# Breeze): qt6-svg-plugins from Debian's Qt 6.7.2-5 on, libqt6svg6 before (Debian 12).
+qt_svg_plugins() {
+    case $(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}") in
+    debian:12) echo libqt6svg6 ;;
+    *) echo qt6-svg-plugins ;;
+    esac
+}
 
 # What the program needs to run: Arial and Courier New map to their metric twins; DejaVu Sans is
-# Qt's sans face for the error box and the menus; on Wayland it runs natively with qt6-wayland.
-RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins qt6-wayland)
+# Qt's sans face for the error box and the menus; the box's and the menus' icons come from the
+# desktop's icon theme; on Wayland it runs natively with qt6-wayland.
+RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins "$(qt_svg_plugins)" qt6-wayland)
 
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus, and dbus-launch (dbus-x11), so that the sessions with no bus
@@ -47,13 +59,16 @@ RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins qt6-wayland)
 # GTK platform theme and the desktop portal that tells Qt's title bar its buttons; the screen
 # reader Orca with its speech server and a voice; lintian and hardening-check (devscripts) for the
 # package; shellcheck for the scripts; clang's runtime for its sanitizers and libFuzzer, which
-# clang's packages only recommend.
+# clang's packages only recommend; KDE Plasma's compositor KWin with its Breeze title bars, and
+# Plasma's platform theme and Breeze style (Debian 12 builds those two for Qt 5 only); the Adwaita
+# style.
 TEST_PACKAGES=(clang valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils
                appstream dpkg-dev file at-spi2-core dbus dbus-x11 python3-gi gir1.2-atspi-2.0
                wmctrl sway wtype grim jq xwayland x11-xserver-utils wl-clipboard
                mutter qt6-gtk-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng lintian devscripts
-               shellcheck libclang-rt-dev)
+               shellcheck libclang-rt-dev kwin-wayland kwin-style-breeze plasma-integration
+               kde-style-breeze adwaita-qt6)
 
 # Runs a step, and on failure stops naming it.
 step() {

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 namespace
@@ -15,8 +17,11 @@ QIcon windowIcon()
 {
     QIcon icon;
     for (const QFileInfo &png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
-        const int size = png.baseName().section(QLatin1Char('x'), 0, 0).toInt();
-        icon.addFile(png.filePath(), QSize(size, size));
+        // Told the format, the reader goes straight to Qt's own PNG reader; left to find it, it
+        // first loads every image format plugin there is (SVG, JPEG, GIF...) to ask each.
+        QImageReader reader(png.filePath(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

@@ -4,13 +4,16 @@
 # X server with a window manager, alternating tester and floor after one discarded run of each,
 # and prints per-program median, min and max and the ratios tester/floor (target: 1.10 or less).
 #
-#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-w openbox|mutter] [-v] [RUNS]
+#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-w openbox|mutter] [-k] [-v] [RUNS]
 #
 # RUNS per program (default 30). BUILD_DIR (default build/) must hold ui/cuberoot-tester and
 # bench/startup/{startup_floor,startup_probe}. -v prints every run. -w picks the window manager:
 # openbox (default) or GNOME's Mutter. Needs Xvfb, the window manager, xprop.
+# With -k the programs start instead in a private KDE Plasma session of KWin, on its Xwayland
+# (tests/wayland/kwin/kwin-session.sh, with BUILD_DIR's KWin tools), which frames them.
 # Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
-# size after mapping. The programs inherit this environment, so its effect can be compared too.
+# size after mapping, framed_ms when the window manager first reported its frame. The programs
+# inherit this environment, so its effect can be compared too.
 # Exits 1 when a run failed; a missed target is only reported.
 set -uo pipefail
 
@@ -21,17 +24,20 @@ build=$root/build
 settle=500
 verbose=0
 wm=openbox
+kwin=0
 target=1.10
+args=("$@")
 
 usage() {
     sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-while getopts b:s:w:vh opt; do
+while getopts b:s:w:kvh opt; do
     case $opt in
     b) build=$OPTARG ;;
     s) settle=$OPTARG ;;
     w) wm=$OPTARG ;;
+    k) kwin=1 ;;
     v) verbose=1 ;;
     *) usage ;;
     esac
@@ -54,6 +60,10 @@ done
 for t in Xvfb "$wm" xprop; do
     command -v "$t" >/dev/null || { echo "error: $t is not installed" >&2; exit 1; }
 done
+if [ "$kwin" = 1 ] && [ -z "${KWIN_SESSION_PID:-}" ]; then
+    exec "$root/tests/wayland/kwin/kwin-session.sh" --xwayland --tools "$build/tests/wayland/kwin" \
+        -- "${BASH_SOURCE[0]}" "${args[@]}"
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -68,33 +78,38 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A private X server on the first free display, big enough for the window's designed place.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-grep -q '^[0-9]' "$work/display" 2>/dev/null ||
-    { echo "error: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+# A private X server on the first free display, big enough for the window's designed place, with
+# openbox; or KWin's Xwayland.
+if [ "$kwin" = 1 ]; then
+    export QT_QPA_PLATFORM=xcb
+else
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q '^[0-9]' "$work/display" 2>/dev/null ||
+        { echo "error: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$work/runtime
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+    fi
 
-"${wm_command[@]}" >"$work/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "error: $wm did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
+    "${wm_command[@]}" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        { echo "error: $wm did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
+fi
 
 failed=0
 # Runs one program under the probe and appends its figures to $work/NAME.
@@ -128,7 +143,7 @@ echo "tester: $app"
 echo "floor:  $floor"
 printf '%-22s %12s %12s %12s\n' "" median min max
 declare -A median
-for key in map_ms sized_ms resizes cpu_map_ms rss_kb anon_kb file_kb; do
+for key in map_ms sized_ms framed_ms resizes cpu_map_ms rss_kb anon_kb file_kb; do
     for name in tester floor; do
         read -r med lo hi <<<"$(stats "$work/$name" "$key")"
         median[$name.$key]=$med

@@ -8,7 +8,9 @@
 // Prints one line of key=value fields on success: map_ms (start to mapped), cpu_map_ms and
 // cpu_ms (CPU time of its threads at mapping and once settled), rss_kb, anon_kb, file_kb (VmRSS,
 // RssAnon, RssFile once settled), resizes and sized_ms (client size changes after mapping, and
-// the time of the last one from the start), size (client size once settled), exit (its status).
+// the time of the last one from the start), framed_ms (when the window manager first set
+// _NET_FRAME_EXTENTS on it, from the start: map_ms at most when it was there at mapping, -1 when
+// it never came), size (client size once settled), exit (its status).
 // On failure (no window in time, or it did not close) a message on stderr and exit status 1.
 //
 // "Mapped" is the MapNotify of the program's own top-level window (the one whose _NET_WM_PID is
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 extern char **environ;
@@ -71,6 +74,21 @@ std::optional<long> windowPid(Display *dpy, Window w, Atom netWmPid)
     if (data != nullptr)
         XFree(data);
     return pid;
+}
+
+// Returns whether window w has the property name, of any type.
+bool hasProperty(Display *dpy, Window w, Atom name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool set = XGetWindowProperty(dpy, w, name, 0, 0, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     type != None;
+    if (data != nullptr)
+        XFree(data);
+    return set;
 }
 
 // Returns the kB figure of a "Name:   123 kB" line of /proc/PID/status, or -1.
@@ -183,6 +201,7 @@ int main(int argc, char *argv[])
     const Atom netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
     const Atom wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
     const Atom wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    const Atom frameExtents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, True); // the subscription is in force before the program starts
 
@@ -196,6 +215,8 @@ int main(int argc, char *argv[])
 
     // Top-levels created since the start; any of them may turn out to be the program's.
     std::unordered_set<Window> created;
+    // When the window manager first set each one's frame extents before it was mapped.
+    std::unordered_map<Window, double> framedAt;
     Window client = None;
     double mapped = 0;
     const auto isOurs = [&](Window w) {
@@ -207,7 +228,7 @@ int main(int argc, char *argv[])
             !ev.xcreatewindow.override_redirect) {
             const Window w = ev.xcreatewindow.window;
             created.insert(w);
-            XSelectInput(dpy, w, StructureNotifyMask);
+            XSelectInput(dpy, w, StructureNotifyMask | PropertyChangeMask);
             // The subscription can come too late only if the window is already mapped.
             XWindowAttributes attrs;
             if (XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state != IsUnmapped &&
@@ -220,6 +241,8 @@ int main(int argc, char *argv[])
                 mapped = nowMs();
                 return true;
             }
+        } else if (ev.type == PropertyNotify && ev.xproperty.atom == frameExtents) {
+            framedAt.emplace(ev.xproperty.window, nowMs());
         } else if (ev.type == MapNotify && created.count(ev.xmap.window) != 0 &&
                    isOurs(ev.xmap.window)) {
             client = ev.xmap.window;
@@ -245,7 +268,15 @@ int main(int argc, char *argv[])
     XGetWindowAttributes(dpy, client, &attrs);
     int width = attrs.width, height = attrs.height, resizes = 0;
     double lastResize = mapped;
+    double framed = -1;
+    if (const auto it = framedAt.find(client); it != framedAt.end())
+        framed = it->second;
+    else if (hasProperty(dpy, client, frameExtents))
+        framed = mapped;
     pumpEvents(dpy, pid, mapped + settleMs, [&](const XEvent &ev) {
+        if (ev.type == PropertyNotify && ev.xproperty.window == client &&
+            ev.xproperty.atom == frameExtents && framed < 0)
+            framed = nowMs();
         if (ev.type == ConfigureNotify && ev.xconfigure.window == client &&
             (ev.xconfigure.width != width || ev.xconfigure.height != height)) {
             width = ev.xconfigure.width;
@@ -287,8 +318,8 @@ int main(int argc, char *argv[])
 
     const int exitCode = WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     std::printf("map_ms=%.2f cpu_map_ms=%.1f cpu_ms=%.1f rss_kb=%ld anon_kb=%ld file_kb=%ld "
-                "resizes=%d sized_ms=%.2f size=%dx%d exit=%d\n",
-                mapped - start, cpuAtMap, cpu, rss, anon, file, resizes, lastResize - start, width,
-                height, exitCode);
+                "resizes=%d sized_ms=%.2f framed_ms=%.2f size=%dx%d exit=%d\n",
+                mapped - start, cpuAtMap, cpu, rss, anon, file, resizes, lastResize - start,
+                framed < 0 ? -1.0 : framed - start, width, height, exitCode);
     return exitCode == 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # deb_package.sh CPACK_CONFIG DIR ID SIZE...: makes the .deb in an emptied DIR as DIR/package.deb,
-# checks that it depends on the Qt widget library, the X platform plugin and the fonts (DejaVu and
-# Liberation), that it recommends the Wayland platform plugin, and that apt can install it here,
+# checks that it depends on the Qt widget library, the X platform plugin, the fonts (DejaVu and
+# Liberation) and Qt's SVG icon engine (qt6-svg-plugins, or libqt6svg6 where that still holds it),
+# that it recommends the Wayland platform plugin, and that apt can install it here,
 # and unpacks it into DIR/root for check_tree.sh and the start-up test.
 set -uo pipefail
 config=$1 dir=$2
@@ -24,7 +25,8 @@ mv "${debs[0]}" "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-dejavu-core fonts-liberation; do
+for pkg in 'libqt6widgets6(t64)?' qt6-qpa-plugins fonts-dejavu-core fonts-liberation \
+    'qt6-svg-plugins \| libqt6svg6 \(<< 6\.7\.2-5~\)'; do
     grep -Eq "(^|, )$pkg( |,|$)" <<<"$depends" || fail "Depends lacks $pkg"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)

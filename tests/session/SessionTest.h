@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,26 @@ class EventCounter : public QObject
 
   private:
     QEvent::Type type_;
+};
+
+// Counts the presses of one key that reach the objects it filters.
+class KeyPresses : public QObject
+{
+  public:
+    explicit KeyPresses(Qt::Key key) : key_(key) {}
+
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == key_)
+            ++count;
+        return false;
+    }
+
+  private:
+    Qt::Key key_;
 };
 
 // What a box showed, and how it went.

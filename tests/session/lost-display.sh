@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Starts the program in the session it runs in, opens the error box, and ends the display server
 # under it: the X server of x-session.sh or mutter-session.sh --x11 (X_SESSION_SERVER_PID), sway
-# where SWAYSOCK names one (wayland-session.sh --keyboard), or Mutter on Wayland where
-# MUTTER_SESSION_PID names it (mutter-session.sh --keyboard). Expects the program to end with
-# status 1 and one line on stderr that names the lost display. Not the program's: what Qt says of
-# wtype's keyboards, of Mutter's text input, of the keyboard's leave that sway 1.10 sends as it
-# ends where the desktop portal runs, and of the portal, which finds no desktop entry for a
-# program run from its build (Qt 6.11); libwayland's log of the program's requests.
+# where SWAYSOCK names one (wayland-session.sh --keyboard), Mutter on Wayland where
+# MUTTER_SESSION_PID names it (mutter-session.sh --keyboard), or KWin where KWIN_SESSION_PID names
+# one (kwin-session.sh). Expects the program to end with status 1 and one line on stderr that
+# names the lost display. Not the program's: what Qt says of wtype's keyboards, of Mutter's text
+# input, of the keyboard's leave that sway 1.10 sends as it ends where the desktop portal runs,
+# and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11);
+# libwayland's log of the program's requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -51,9 +52,18 @@ elif [ -n "${SWAYSOCK:-}" ]; then
     # Xwayland loses keys that come right after a wtype call's keyboard has gone: one call.
     open_box() { wtype -k minus -k Tab -k Return; }
     end_display() { swaymsg exit >/dev/null 2>&1 || true; }
+elif [ -n "${KWIN_SESSION_PID:-}" ]; then
+    tree() {
+        "$KWIN_SCRIPT" 'report(windows().map(describe))' | jq -c --argjson pid "$pid" \
+            '.[] | select(.pid == $pid)'
+    }
+    windows() { tree | jq -r '.id' | tr '\n' ' '; }
+    shown() { tree | jq -e 'select(.active)' >/dev/null; }
+    open_box() { "$KWIN_INPUT" key minus Tab Return; }
+    end_display() { kill "$KWIN_SESSION_PID"; }
 else
     [ -n "${X_SESSION_SERVER_PID:-}" ] ||
-        fail "none of MUTTER_SESSION_PID, SWAYSOCK and X_SESSION_SERVER_PID is set"
+        fail "none of MUTTER_SESSION_PID, SWAYSOCK, KWIN_SESSION_PID, X_SESSION_SERVER_PID set"
     windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' '; }
     shown() { [ -n "$(windows)" ]; }
     open_box() {

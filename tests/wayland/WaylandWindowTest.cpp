@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -180,23 +179,8 @@ class WaylandWindowTest : public session::WindowSuite
     void errorBoxStaysOnTop();
 
   private:
-    // Counts the presses of Shift that reach the program.
-    class ShiftPresses : public QObject
-    {
-      public:
-        int count = 0;
-
-      protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::KeyPress &&
-                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
-                ++count;
-            return false;
-        }
-    };
-
-    ShiftPresses shifts_;
+    // The presses of Shift that reach the program.
+    session::KeyPresses shifts_{Qt::Key_Shift};
     qint64 windowId_ = 0;
     // Windows of earlier cases. Qt 6.4 may abort taking down a Wayland window whose frame is in
     // flight; they stay up until the process ends, which takes nothing down.

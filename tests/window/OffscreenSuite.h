@@ -81,5 +81,6 @@ int runKeysSuite(int argc, char *argv[]);
 int runGoSuite(int argc, char *argv[]);
 int runPasteSuite(int argc, char *argv[]);
 int runErrorBoxSuite(int argc, char *argv[]);
+int runFocusSuite(int argc, char *argv[]);
 
 } // namespace offscreen

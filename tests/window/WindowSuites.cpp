@@ -19,6 +19,7 @@ constexpr Suite kSuites[] = {
     {"Layout", offscreen::runLayoutSuite}, {"Typing", offscreen::runTypingSuite},
     {"Keys", offscreen::runKeysSuite},     {"Go", offscreen::runGoSuite},
     {"Paste", offscreen::runPasteSuite},   {"ErrorBox", offscreen::runErrorBoxSuite},
+    {"Focus", offscreen::runFocusSuite},
 };
 
 } // namespace

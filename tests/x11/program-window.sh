@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program in the X session named by DISPLAY and checks its window as the window manager
-# sees it: title, resizable with a frame, the framed window 310x230 with its top-left at LEFT,TOP,
-# and that closing it through the window manager ends the program with status 0.
+# sees it: title, icon, resizable with a frame, the framed window 310x230 with its top-left at
+# LEFT,TOP, and that closing it through the window manager ends the program with status 0.
 #   program-window.sh PROGRAM LEFT TOP
 set -euo pipefail
 [ $# -eq 3 ] || {
@@ -69,6 +69,15 @@ title=$(xprop -id "$window" _NET_WM_NAME)
     fail "title: $title"
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_RESIZE' ||
     fail "the window manager does not offer to resize the window"
+
+# The window's icon in each size the build embeds, set once the window has first been drawn.
+icons=''
+has_icons() {
+    icons=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' |
+        sed 's/Icon (\([0-9]*\) x \([0-9]*\))/\1x\2/' | tr '\n' ' ')
+    [ "$icons" = "16x16 32x32 48x48 64x64 " ]
+}
+within 10 has_icons || fail "window icon sizes: '${icons:-none}'"
 
 # Alt+F4 is the window manager's binding: it asks the focused window to close. Under Xwayland the
 # keys of xdotool reach the X clients alone, not the compositor: COMPOSITOR_KEYS, where set, names
