@@ -111,6 +111,12 @@ bool adwaitaDecoration()
 
 QMargins visibleFrame(const QMargins &frame)
 {
+    // A frame with a side below zero is none yet: before the window manager sets
+    // _NET_FRAME_EXTENTS, Qt's X platform measures the frame from the window that the window was
+    // reparented into, which Mutter 48's frames process sizes only later (29x69 at first, around
+    // a window of 310x230).
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
     // The decoration's band, in the window's own pixels. A side that lies against the screen's
     // edge (maximized or tiled) has none; the frame then stays as reported. Qt tells neither the
     // band nor the decoration it chose: frameMargins() takes the band in, and the native

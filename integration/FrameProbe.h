@@ -14,5 +14,6 @@ bool frameMayBeReportedLater(const QWidget &window);
 // Returns the part of frame, the frame margins Qt reports for a window, that is seen. Qt's own
 // Adwaita title bar (Wayland, Qt 6.8 on, chosen under GNOME or by QT_WAYLAND_DECORATION) counts an
 // invisible band around the window, kept for resizing and shadows, into its frame margins; the
-// window that the compositor shows, and places, leaves it out. Elsewhere: frame unchanged.
+// window that the compositor shows, and places, leaves it out. A frame with a side below zero is
+// not known yet: none. Elsewhere: frame unchanged.
 QMargins visibleFrame(const QMargins &frame);
