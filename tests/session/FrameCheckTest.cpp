@@ -71,8 +71,10 @@ void FrameCheckTest::checksEnd()
     QVERIFY2(ended, qPrintable(QStringLiteral("still checking after %1 checks").arg(calls.count)));
 
     if (expected == "reported") {
+        // The window manager may confirm the size the window had when it framed it before the
+        // fitted one (Mutter 48 on X, some 20 ms apart).
+        WAIT_COMPARE(form.frameGeometry().size(), designed);
         QVERIFY(form.frameGeometry() != form.geometry());
-        QCOMPARE(form.frameGeometry().size(), designed);
     } else if (expected == "adwaita") {
         QVERIFY(form.frameGeometry() != form.geometry());
         QCOMPARE(form.frameGeometry().size(), designed + QSize(20, 20));
