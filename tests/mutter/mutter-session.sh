@@ -68,9 +68,7 @@ if [ -z "$on_bus" ]; then
     mkdir -m 700 "$session/runtime" "$session/home"
     # A portal the bus starts may mount its document store in the runtime folder.
     cleanup() {
-        local mount=$session/runtime/doc
-        ! mountpoint -q "$mount" 2>/dev/null || fusermount3 -u "$mount" 2>/dev/null ||
-            fusermount -u "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+        unmount_documents "$session/runtime"
         rm -rf "$session"
     }
     trap cleanup EXIT
