@@ -6,8 +6,9 @@
 # one (kwin-session.sh). Expects the program to end with status 1 and one line on stderr that
 # names the lost display. Not the program's: what Qt says of wtype's keyboards, of Mutter's text
 # input, of the keyboard's leave that sway 1.10 sends as it ends where the desktop portal runs,
-# and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11);
-# libwayland's log of the program's requests.
+# and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11), and
+# of the accessibility registry, whose bus goes with the display; libwayland's log of the
+# program's requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -94,6 +95,7 @@ trap 'rm -f "$errors"' EXIT
 said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa\.wayland\.textinput: ' \
     -e '^qt\.qpa\.wayland: Ignoring unexpected wl_keyboard\.leave event' \
     -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \
+    -e '^qt\.accessibility\.atspi: Error in contacting registry: ' \
     "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
