@@ -1,10 +1,12 @@
 # Read by CTest through a suite's include file (add_gtest_suite in tests/CMakeLists.txt), with
-# area, program, working_dir, properties (quoted CMake arguments) and cases_file set: adds each
-# GoogleTest case of program as a test of its own, named by the tree's rule. A TEST(Suite, Case)
-# is Area.Suite.Case; a row named Row of a TEST_P(Fixture, Behaviour) instantiated as Group is
-# Area.Behaviour.GroupRow. The cases are listed again only when the program is newer than the
-# list.
-if(NOT EXISTS "${cases_file}" OR "${program}" IS_NEWER_THAN "${cases_file}")
+# area, program, working_dir, properties (quoted CMake arguments), include_file and cases_file
+# set: adds each GoogleTest case of program as a test of its own, named by the tree's rule. A
+# TEST(Suite, Case) is Area.Suite.Case; a row named Row of a TEST_P(Fixture, Behaviour)
+# instantiated as Group is Area.Behaviour.GroupRow. The cases are listed again only when the
+# program, the include file (which holds the properties) or this script is newer than the list.
+if(NOT EXISTS "${cases_file}" OR "${program}" IS_NEWER_THAN "${cases_file}"
+   OR "${include_file}" IS_NEWER_THAN "${cases_file}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${cases_file}")
     execute_process(COMMAND "${program}" --gtest_list_tests
                     WORKING_DIRECTORY "${working_dir}"
                     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
