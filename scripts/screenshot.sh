@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
 install_missing imagemagick xvfb xauth openbox xdotool x11-utils fonts-liberation
 app="$root/build/ui/cuberoot-tester"
-[ -x "$app" ] || { echo "error: build the program first ($app is missing)" >&2; exit 1; }
+[ -x "$app" ] || { echo "error: build the gcc preset first ($app is missing)" >&2; exit 1; }
 mkdir -p "$root/docs"
 
 # shoot_plasma COLORS OUT: the window in a KWin session of 640x400 nested in its own Xvfb, cut
