@@ -74,13 +74,27 @@ class WindowSuite : public QObject, protected support::WindowUnderTest
     void cleanup();
 };
 
-// Each runs its suite of the window in the program's application; returns qExec's status.
-int runLayoutSuite(int argc, char *argv[]);
-int runTypingSuite(int argc, char *argv[]);
-int runKeysSuite(int argc, char *argv[]);
-int runGoSuite(int argc, char *argv[]);
-int runPasteSuite(int argc, char *argv[]);
-int runErrorBoxSuite(int argc, char *argv[]);
-int runFocusSuite(int argc, char *argv[]);
+// A suite of window_tests: `window_tests behaviour` runs it.
+struct SuiteEntry {
+    const char *behaviour;
+    int (*run)(int argc, char *argv[]);
+};
+
+// Returns the suites that WINDOW_SUITE added, in the order their files were compiled.
+std::vector<SuiteEntry> &suites();
+
+// Adds a suite to suites() as it is constructed, before main() runs.
+struct SuiteAdded {
+    SuiteAdded(const char *behaviour, int (*run)(int argc, char *argv[]))
+    {
+        suites().push_back({behaviour, run});
+    }
+};
 
 } // namespace offscreen
+
+// At the end of tests/window/Window<Behaviour>Test.cpp: runs its class Window<Behaviour>Test, a
+// WindowSuite, for `window_tests <Behaviour>`.
+#define WINDOW_SUITE(Behaviour)                                                                    \
+    static const offscreen::SuiteAdded addedWindow##Behaviour##Test(                               \
+        #Behaviour, &support::runSuite<Window##Behaviour##Test>)

@@ -332,9 +332,6 @@ void WindowErrorBoxTest::boxMessageTakesNoFocus()
     QCOMPARE(seen.front().labelSelectedByDrag, selectable);
 }
 
-int offscreen::runErrorBoxSuite(int argc, char *argv[])
-{
-    return runSuite<WindowErrorBoxTest>(argc, argv);
-}
+WINDOW_SUITE(ErrorBox);
 
 #include "WindowErrorBoxTest.moc"

@@ -180,9 +180,6 @@ void WindowFocusTest::focusShows()
              qPrintable(QStringLiteral("%1 pixels of the field's edge show").arg(edge)));
 }
 
-int offscreen::runFocusSuite(int argc, char *argv[])
-{
-    return runSuite<WindowFocusTest>(argc, argv);
-}
+WINDOW_SUITE(Focus);
 
 #include "WindowFocusTest.moc"

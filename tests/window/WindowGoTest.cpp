@@ -205,9 +205,6 @@ void WindowGoTest::randomTexts()
              qPrintable(QStringLiteral("%1 valid, %2 invalid").arg(validCount).arg(invalidCount)));
 }
 
-int offscreen::runGoSuite(int argc, char *argv[])
-{
-    return runSuite<WindowGoTest>(argc, argv);
-}
+WINDOW_SUITE(Go);
 
 #include "WindowGoTest.moc"

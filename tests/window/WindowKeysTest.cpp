@@ -74,9 +74,6 @@ void WindowKeysTest::keysOnGo()
     QVERIFY(form_->isVisible());
 }
 
-int offscreen::runKeysSuite(int argc, char *argv[])
-{
-    return runSuite<WindowKeysTest>(argc, argv);
-}
+WINDOW_SUITE(Keys);
 
 #include "WindowKeysTest.moc"

@@ -152,9 +152,6 @@ void WindowLayoutTest::placedInsideScreen()
     QTRY_COMPARE(form_->frameGeometry(), QRect(left, 112, 310, 230));
 }
 
-int offscreen::runLayoutSuite(int argc, char *argv[])
-{
-    return runSuite<WindowLayoutTest>(argc, argv);
-}
+WINDOW_SUITE(Layout);
 
 #include "WindowLayoutTest.moc"
