@@ -1,6 +1,6 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QClipboard>
@@ -139,7 +139,7 @@ bool clickAt(QPoint at)
 
 } // namespace
 
-class WaylandWindowTest : public session::WindowSuite
+class WaylandWindowTest : public session::SessionSuite
 {
     Q_OBJECT
 

@@ -82,19 +82,19 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-void WindowSuite::initTestCase()
+void OffscreenSuite::initTestCase()
 {
     previousHandler = qInstallMessageHandler(dropSizeHintNotice);
     QVERIFY(TApplication::instance() != nullptr);
     QCOMPARE(TApplication::instance()->title(), QStringLiteral("window_tests"));
 }
 
-void WindowSuite::cleanupTestCase()
+void OffscreenSuite::cleanupTestCase()
 {
     qInstallMessageHandler(previousHandler);
 }
 
-void WindowSuite::init()
+void OffscreenSuite::init()
 {
     QVERIFY(makeWindow());
     form_->show();
@@ -102,12 +102,12 @@ void WindowSuite::init()
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
 }
 
-void WindowSuite::cleanup()
+void OffscreenSuite::cleanup()
 {
     form_.reset();
 }
 
-void WindowSuite::type(const support::Strokes &strokes)
+void OffscreenSuite::type(const support::Strokes &strokes)
 {
     support::send(form_->windowHandle(), strokes);
 }

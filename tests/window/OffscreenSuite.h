@@ -59,7 +59,7 @@ class BoxWatch
 
 // A suite of the window: each case starts with a new window, shown and active, its field focused
 // and the clipboard holding "99". A suite derives from it and adds its cases as private slots.
-class WindowSuite : public QObject, protected support::WindowUnderTest
+class OffscreenSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 

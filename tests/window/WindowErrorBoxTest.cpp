@@ -44,7 +44,7 @@ class BoxTextStyle : public QProxyStyle
 
 } // namespace
 
-class WindowErrorBoxTest : public offscreen::WindowSuite
+class WindowErrorBoxTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

@@ -21,7 +21,7 @@ using namespace support;
 using offscreen::BoxWatch;
 using offscreen::SeenBox;
 
-class WindowGoTest : public offscreen::WindowSuite
+class WindowGoTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

@@ -14,7 +14,7 @@
 
 using namespace support;
 
-class WindowLayoutTest : public offscreen::WindowSuite
+class WindowLayoutTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 
 #include "forms/Application.h"
 #include "forms/Controls.h"
@@ -142,7 +142,7 @@ void BoxCloser::poll()
     }
 }
 
-bool WindowSuite::inputAll(const QStringList &steps)
+bool SessionSuite::inputAll(const QStringList &steps)
 {
     for (const QString &step : steps)
         if (!input(step))
@@ -150,7 +150,7 @@ bool WindowSuite::inputAll(const QStringList &steps)
     return true;
 }
 
-void WindowSuite::setUpWindow()
+void SessionSuite::setUpWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
@@ -162,7 +162,7 @@ void WindowSuite::setUpWindow()
     WAIT_COMPARE(QApplication::focusWidget(), edit_);
 }
 
-void WindowSuite::tearDownWindow()
+void SessionSuite::tearDownWindow()
 {
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
@@ -170,7 +170,7 @@ void WindowSuite::tearDownWindow()
     boxes_.reset();
 }
 
-void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
+void SessionSuite::checkBox(const SeenBox &box, const QString &fieldText)
 {
     QCOMPARE(box.text, invalidMessage(fieldText));
     QCOMPARE(box.title, TApplication::instance()->title());
@@ -182,7 +182,7 @@ void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
     QCOMPARE(box.clicked, QMessageBox::Ok);
 }
 
-void WindowSuite::entry_data()
+void SessionSuite::entry_data()
 {
     // Typed steps, then GO: the field afterwards, and root and remainder, or empty ones when GO
     // must report the text as invalid.
@@ -218,7 +218,7 @@ void WindowSuite::entry_data()
     row("letter over selected hex", {"type $1f", "key Tab Tab", "type a"}, "a", "", "");
 }
 
-void WindowSuite::entry()
+void SessionSuite::entry()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, field);
@@ -239,7 +239,7 @@ void WindowSuite::entry()
     QCOMPARE(edit_->text(), field);
 }
 
-void WindowSuite::tabCycle()
+void SessionSuite::tabCycle()
 {
     struct Step {
         const char *key;
@@ -259,7 +259,7 @@ void WindowSuite::tabCycle()
     QVERIFY(root_->text().isEmpty());
 }
 
-void WindowSuite::keysOnGo_data()
+void SessionSuite::keysOnGo_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("onGo");
@@ -273,7 +273,7 @@ void WindowSuite::keysOnGo_data()
     QTest::newRow("keypad Enter in the field") << "KP_Enter" << false << false;
 }
 
-void WindowSuite::keysOnGo()
+void SessionSuite::keysOnGo()
 {
     QFETCH(QString, key);
     QFETCH(bool, onGo);
@@ -294,7 +294,7 @@ void WindowSuite::keysOnGo()
     QVERIFY(boxes_->seen().empty());
 }
 
-void WindowSuite::pasteWhole_data()
+void SessionSuite::pasteWhole_data()
 {
     // Typed first, then pasted with Shift+Insert: the field afterwards. A paste that would not
     // fit is refused whole.
@@ -315,7 +315,7 @@ void WindowSuite::pasteWhole_data()
     row("would cut an emoji", "", "12345678\xf0\x9f\x98\x80", "");
 }
 
-void WindowSuite::pasteWhole()
+void SessionSuite::pasteWhole()
 {
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
@@ -352,7 +352,7 @@ void WindowSuite::pasteWhole()
     QCOMPARE(refusals.count(), field == typed ? 1 : 0);
 }
 
-void WindowSuite::pastedTextInBox_data()
+void SessionSuite::pastedTextInBox_data()
 {
     // Pasted into the empty field, then GO: the box's text.
     QTest::addColumn<QString>("pasted");
@@ -377,7 +377,7 @@ void WindowSuite::pastedTextInBox_data()
                             << support::isolatedInvalidMessage(QStringLiteral("\u05d0-1"));
 }
 
-void WindowSuite::pastedTextInBox()
+void SessionSuite::pastedTextInBox()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, box);
@@ -393,7 +393,7 @@ void WindowSuite::pastedTextInBox()
     QCOMPARE(edit_->text(), pasted);
 }
 
-void WindowSuite::contextMenuKeys_data()
+void SessionSuite::contextMenuKeys_data()
 {
     // An action of the field's context menu, and the key it names with the session's own key
     // bindings: the plainest that the typing filter lets through, or none. The menu is set in a
@@ -410,7 +410,7 @@ void WindowSuite::contextMenuKeys_data()
     QTest::newRow("Undo") << "Undo" << QString();
 }
 
-void WindowSuite::contextMenuKeys()
+void SessionSuite::contextMenuKeys()
 {
     QFETCH(QString, action);
     QFETCH(QString, key);
@@ -425,7 +425,7 @@ void WindowSuite::contextMenuKeys()
     QVERIFY2(!fixedPitch, "the menu is set in a monospace face");
 }
 
-void WindowSuite::closeRequestWhileErrorBox()
+void SessionSuite::closeRequestWhileErrorBox()
 {
     QVERIFY(input(QStringLiteral("type 27")));
     QVERIFY(pressGo());
@@ -467,7 +467,7 @@ void WindowSuite::closeRequestWhileErrorBox()
 }
 
 // A box shown again draws the images it drew before, so that none is cached again under a new key.
-void WindowSuite::repeatedBoxesDrawTheSameImages()
+void SessionSuite::repeatedBoxesDrawTheSameImages()
 {
     QVERIFY(input(QStringLiteral("type -")));
     WAIT_COMPARE(edit_->text(), QStringLiteral("-"));

@@ -143,7 +143,7 @@ class BoxCloser
 // The cases every session runs alike, through the session's own input and close requests. A suite
 // derives from it, implements its virtual functions, and calls setUpWindow() and tearDownWindow()
 // from its init() and cleanup() slots.
-class WindowSuite : public QObject, protected support::WindowUnderTest
+class SessionSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
