@@ -11,7 +11,7 @@ set -euo pipefail
 }
 program=$1
 name=$(basename "$program")
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 # shellcheck source=../start-program.sh

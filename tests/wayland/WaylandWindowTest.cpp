@@ -25,8 +25,6 @@ namespace
 using session::kWaitMs;
 using session::run;
 
-const QString kTitle = QStringLiteral("Integer cube root  tester");
-
 // Real input through the compositor, from wtype's virtual keyboard: "type TEXT" types TEXT,
 // "key K1 K2..." presses the named keys, "shift+Tab" with Shift held.
 bool input(const QString &step)
@@ -203,7 +201,7 @@ void WaylandWindowTest::init()
     std::optional<QJsonObject> window;
     WAIT_VERIFY((window = compositorWindow([](const QJsonObject &node) {
                      return node.value(QStringLiteral("focused")).toBool() &&
-                            node.value(QStringLiteral("name")).toString() == kTitle;
+                            node.value(QStringLiteral("name")).toString() == support::windowTitle();
                  })).has_value());
     windowId_ = window->value(QStringLiteral("id")).toInteger();
 }

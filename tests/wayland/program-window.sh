@@ -14,7 +14,7 @@ set -euo pipefail
     exit 2
 }
 program=$1 shell=$2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 # shellcheck source=../start-program.sh

@@ -13,7 +13,7 @@ set -euo pipefail
     exit 2
 }
 setup=$1 project=$2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 version=$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')
 newer_version=9.9.0
 entry_path='Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester'

@@ -11,7 +11,7 @@ set -euo pipefail
     exit 2
 }
 program=$1
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 fail() {
     echo "FAIL: $*" >&2

@@ -64,9 +64,9 @@ settled() {
 }
 within 30 settled || fail "framed window is '${last:-unknown}', expected '$expected'"
 
-title=$(xprop -id "$window" _NET_WM_NAME)
-[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Integer cube root  tester"' ] ||
-    fail "title: $title"
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
+name=$(xprop -id "$window" _NET_WM_NAME)
+[ "$name" = "_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] || fail "title: $name"
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_RESIZE' ||
     fail "the window manager does not offer to resize the window"
 

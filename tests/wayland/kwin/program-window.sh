@@ -15,7 +15,8 @@ set -euo pipefail
     exit 2
 }
 program=$1 class=$2 left=$3 top=$4
-title='Integer cube root tester' # as KWin shows it, the runs of blanks made one
+# As KWin shows it, the runs of blanks made one.
+title=$(tr -s ' ' <"$(dirname "${BASH_SOURCE[0]}")/../../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../within.sh"
 # shellcheck source=../../start-program.sh
