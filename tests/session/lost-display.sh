@@ -17,7 +17,7 @@ title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 # shellcheck source=../start-program.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
 
-start_program "$program" lost-display
+start_program lost-display "$program"
 
 if [ -n "${SWAYSOCK:-}" ]; then
     # The program's windows as sway has them, and whether one has the focus.
@@ -52,7 +52,7 @@ else
 fi
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program exited before the display went away"; }
-within 30 shown || { alive; fail "no window of the program appeared"; }
+await_window 30 "no window of the program appeared" shown
 # Keys that come before the program has the keyboard are lost, the first ones of a try. Any try
 # cut short that way leaves the field empty or holding the minus, the focus in it or on GO; from
 # each of those states a few more tries press GO on a lone minus.
@@ -68,7 +68,7 @@ exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after its display went away"
 status=0
 wait "$pid" || status=$?
-trap 'rm -f "$errors"' EXIT
+pid=''
 said=$(grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
