@@ -1,10 +1,12 @@
 // The form toolkit's functions that need no window: the character a key types, where a window
 // is placed, the title from the program's path, the error box's text, the field's text as UTF-8.
+#include "convert/IntegerText.h"
 #include "forms/Application.h"
 #include "forms/Form.h"
 #include "forms/KeyPreview.h"
 #include "forms/MessageText.h"
 #include "forms/Utf8.h"
+#include "tests/support/StandInCases.h"
 
 #include <QKeyEvent>
 #include <QPoint>
@@ -28,6 +30,8 @@ class FormsFunctionsTest : public QObject
     void titleFromPath();
     void messageBoxText_data();
     void messageBoxText();
+    void standIns_data();
+    void standIns();
     void utf8KeepsEveryText_data();
     void utf8KeepsEveryText();
     void utf8ReadsIllFormedBytes_data();
@@ -208,6 +212,35 @@ void FormsFunctionsTest::messageBoxText()
         ::messageBoxText(std::string_view(message.constData(), std::size_t(message.size())));
     QCOMPARE(box.shown, text);
     QCOMPARE(box.spoken, text);
+}
+
+void FormsFunctionsTest::standIns_data()
+{
+    // The field's text, then the box's whole text and what a screen reader should say, the text
+    // itself where no stand-in has words.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("spoken");
+
+    for (const support::StandInCase &c : support::standInCases())
+        QTest::newRow(c.name) << c.text << c.box << (c.spoken.isNull() ? c.box : c.spoken);
+}
+
+// The box's text for the error the conversion raises for the field's text, as the application
+// object shows it.
+void FormsFunctionsTest::standIns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, box);
+    QFETCH(QString, spoken);
+
+    const std::string bytes = textToUtf8(text);
+    QCOMPARE(textFromUtf8(bytes), text);
+    const EConvertError error(bytes);
+    const ErrorMessage said = errorMessage(error);
+    const MessageBoxText shown = ::messageBoxText(said.message, said.user);
+    QCOMPARE(shown.shown, box);
+    QCOMPARE(shown.spoken, spoken);
 }
 
 void FormsFunctionsTest::utf8KeepsEveryText_data()
