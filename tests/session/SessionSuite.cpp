@@ -3,7 +3,6 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
@@ -16,8 +15,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextLayout>
-
-#include <utility>
 
 namespace session
 {
@@ -77,71 +74,6 @@ bool textWhole(const QMessageBox *box)
 
 } // namespace
 
-BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
-{
-    timer_.setInterval(50);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-}
-
-void BoxCloser::poll()
-{
-    if (busy_)
-        return;
-    QMessageBox *box = support::openMessageBox();
-    if (box == nullptr)
-        return;
-    if (box != box_) {
-        box_ = box;
-        returnSent_ = false;
-        shownFor_.start();
-        SeenBox s;
-        static_cast<support::BoxShown &>(s) = support::boxShown(*box);
-        for (QAbstractButton *b : box->buttons())
-            s.buttons << box->standardButton(b);
-        if (const QLabel *label = support::messageLabel(*box))
-            s.fixedPitch = QFontInfo(label->font()).fixedPitch();
-        s.iconImage = box->iconPixmap().cacheKey();
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
-        seen_.push_back(s);
-        const std::size_t index = seen_.size() - 1;
-        QObject::connect(box, &QMessageBox::buttonClicked, box,
-                         [this, box, index](QAbstractButton *b) {
-                             seen_[index].clicked = box->standardButton(b);
-                         });
-    }
-    if (holding_) {
-        if (!until_(box) && heldFor_.elapsed() <= kWaitMs)
-            return;
-        holding_ = false;
-        until_ = nullptr;
-        seen_.back().textWhole = textWhole(box);
-        shownFor_.start();
-        pressReturn_();
-    } else if (!returnSent_ && box->isActiveWindow()) {
-        returnSent_ = true;
-        if (whileOpen_) {
-            busy_ = true;
-            std::exchange(whileOpen_, nullptr)(box);
-            busy_ = false;
-            if (box_.isNull())
-                return;
-        }
-        if (until_) {
-            holding_ = true;
-            heldFor_.start();
-            return;
-        }
-        seen_.back().textWhole = textWhole(box);
-        shownFor_.start();
-        pressReturn_();
-    } else if (shownFor_.elapsed() > kWaitMs) {
-        seen_.back().forced = true;
-        box->done(QMessageBox::Cancel);
-    }
-}
-
 bool SessionSuite::inputAll(const QStringList &steps)
 {
     for (const QString &step : steps)
@@ -153,7 +85,13 @@ bool SessionSuite::inputAll(const QStringList &steps)
 void SessionSuite::setUpWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
+    boxes_ = std::make_unique<support::BoxWatcher>(
+        50,
+        [this](QMessageBox &box, support::SeenBox &seen) {
+            seen.textWhole = textWhole(&box);
+            input(QStringLiteral("key Return"));
+        },
+        [](const QMessageBox &box) { return box.isActiveWindow(); }, kWaitMs);
     QVERIFY(makeWindow());
     form_->show();
     // Not every platform tells Qt that it can activate windows; every one reports activation.
@@ -170,7 +108,7 @@ void SessionSuite::tearDownWindow()
     boxes_.reset();
 }
 
-void SessionSuite::checkBox(const SeenBox &box, const QString &fieldText)
+void SessionSuite::checkBox(const support::SeenBox &box, const QString &fieldText)
 {
     QCOMPARE(box.text, invalidMessage(fieldText));
     QCOMPARE(box.title, TApplication::instance()->title());
@@ -480,8 +418,8 @@ void SessionSuite::repeatedBoxesDrawTheSameImages()
         QVERIFY(input(QStringLiteral("key shift+Tab")));
         WAIT_COMPARE(QApplication::focusWidget(), edit_);
     }
-    const SeenBox &first = boxes_->seen().front();
-    for (const SeenBox &box : boxes_->seen()) {
+    const support::SeenBox &first = boxes_->seen().front();
+    for (const support::SeenBox &box : boxes_->seen()) {
         QCOMPARE(box.iconImage, first.iconImage);
         QCOMPARE(box.okImage, first.okImage);
     }

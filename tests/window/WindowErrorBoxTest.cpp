@@ -19,8 +19,8 @@
 #include <vector>
 
 using namespace support;
-using offscreen::BoxWatch;
-using offscreen::SeenBox;
+using support::BoxWatcher;
+using support::SeenBox;
 
 namespace
 {
@@ -66,8 +66,7 @@ class WindowErrorBoxTest : public offscreen::OffscreenSuite
 std::vector<SeenBox> WindowErrorBoxTest::pressGo(const QString &text, const QString &reference)
 {
     edit_->setText(text);
-    BoxWatch watch(10);
-    watch.drawAlso(reference);
+    BoxWatcher watch(10, offscreen::clickOk(reference));
     QTest::mouseClick(go_, Qt::LeftButton);
     return watch.seen();
 }
@@ -225,9 +224,9 @@ void WindowErrorBoxTest::boxMessageTakesNoFocus()
     edit_->setText(QStringLiteral("-"));
     std::vector<SeenBox> seen;
     {
-        BoxWatch watch(10);
+        BoxWatcher watch(10, offscreen::clickOk());
         if (whileOpen != 0)
-            watch.onOpen([whileOpen] {
+            watch.whileOpen([whileOpen](QMessageBox *) {
                 QApplication::setStyle(new BoxTextStyle(Qt::TextInteractionFlags(whileOpen)));
             });
         QTest::mouseClick(go_, Qt::LeftButton);
