@@ -61,7 +61,7 @@ shoot() {
     QT_SCALE_FACTOR=$scale "$root/tests/x11/x-session.sh" --screen 2560x1440 -- bash -c '
         set -euo pipefail
         "$1" & pid=$!
-        wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Integer cube root  tester" | head -1)
+        wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^$3\$" | head -1)
         xdotool windowactivate --sync "$wid"
         xdotool type --delay 40 999999999
         xdotool key Tab Return
@@ -69,7 +69,7 @@ shoot() {
         import -frame -window "$wid" "$2"
         xdotool key alt+F4
         wait "$pid"
-    ' shoot "$app" "$out"
+    ' shoot "$app" "$out" "$(<"$root/tests/window-title.txt")"
     echo "wrote $out"
 }
 

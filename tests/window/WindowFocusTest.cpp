@@ -94,7 +94,7 @@ QImage settledLook(QWidget *w)
 
 } // namespace
 
-class WindowFocusTest : public offscreen::WindowSuite
+class WindowFocusTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

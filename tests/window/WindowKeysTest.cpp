@@ -10,7 +10,7 @@
 
 using namespace support;
 
-class WindowKeysTest : public offscreen::WindowSuite
+class WindowKeysTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

@@ -15,7 +15,7 @@
 
 using namespace support;
 
-class WindowPasteTest : public offscreen::WindowSuite
+class WindowPasteTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@
 
 using namespace support;
 
-class WindowTypingTest : public offscreen::WindowSuite
+class WindowTypingTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 

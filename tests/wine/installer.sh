@@ -13,18 +13,21 @@ set -euo pipefail
     exit 2
 }
 setup=$1 project=$2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 version=$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')
 newer_version=9.9.0
 entry_path='Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester'
 drive=$WINEPREFIX/drive_c
 
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+# shellcheck source=../start-program.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
+
+# In place of start-program.sh's: names the scenario.
 fail() {
     echo "FAIL: ${scenario:+$scenario: }$*" >&2
     exit 1
 }
-
-. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 
 # The installer's own version information, as Explorer shows it.
 info=$(strings -el "$setup")
@@ -200,13 +203,12 @@ holds() {
 }
 
 # Starts the installed program of scope all or user and waits for its window.
-start_program() {
+run_installed() {
     local dir=$all_dir
     [ "$1" = all ] || dir=$user_dir
-    wine "$(unix "$dir")/cuberoot-tester.exe" &
-    pid=$!
+    start_program installed-program wine "$(unix "$dir")/cuberoot-tester.exe"
     window=''
-    within 60 shows_window || fail "the installed program shows no window"
+    await_window 60 "the installed program shows no window" shows_window
 }
 shows_window() {
     window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
@@ -304,7 +306,7 @@ step() {
     put) put "$@" ;;
     ask) answer "$@" ;;
     uninstall) uninstall "$@" ;;
-    run) start_program "$1"; status=0 ;;
+    run) run_installed "$1"; status=0 ;;
     remove) rm -rf "$(unix "$1")"; status=0 ;;
     *) fail "no step $word" ;;
     esac
