@@ -7,7 +7,9 @@
 # program with status 0 and nothing of its own on standard error. What Qt says when the program
 # ends before the session's accessibility registry has answered it is not the program's: Qt's
 # call to it is still open when Qt closes the connection (seen under Xwayland with the
-# sanitizers, whose slower start-up leaves the call open).
+# sanitizers, whose slower start-up leaves the call open). Nor is what Qt 6.11 says when the
+# desktop portal, which the session's bus starts for it, finds no desktop entry for a program run
+# from its build.
 #   program-window.sh PROGRAM CLASS LEFT TOP
 set -euo pipefail
 [ $# -eq 4 ] || {
@@ -91,7 +93,8 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 atspi='qt.accessibility.atspi: Error in contacting registry: '
 atspi+='"org.freedesktop.DBus.Error.Disconnected" "Not connected to D-Bus server"'
-own_errors=$(grep -v -x -F "$atspi" "$errors" || true)
+own_errors=$(grep -v -x -F "$atspi" "$errors" |
+    grep -v '^qt\.qpa\.services: Failed to register with host portal ' || true)
 [ -z "$own_errors" ] || fail "the program wrote to standard error"
 if [ "$class" = cuberoot-tester ]; then
     echo "PASS: $class window, framed $(size frame) at $left,$top, closed with status 0"
