@@ -180,13 +180,15 @@ void TForm::checkFrame()
 
 // Fits the window to the frame that an X window manager reports for it as soon as the report
 // comes, once; an empty one is left to checkFrame(), which ends the search once it is exposed.
+// A search ended without a frame still takes one reported later: a window manager may start only
+// after the window is shown (KWin 6 starts its X server for the first X program).
 void TForm::watchFrame()
 {
     if (frameWatched_)
         return;
     frameWatched_ = true;
     watchReportedFrame(*this, [this](const QMargins &frame) {
-        if (frameSettled_)
+        if (frameFitted_)
             return true;
         if (frame.isNull() || !isVisible() ||
             (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -201,6 +203,7 @@ void TForm::watchFrame()
 // frame inside the screen.
 void TForm::fitToFrame(const QMargins &frame)
 {
+    frameFitted_ = true;
     const QRect outer = placedOuterBounds();
     // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
     // it knows the frame yet.

@@ -54,6 +54,7 @@ class TForm : public QWidget
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
     bool frameSettled_ = false;
+    bool frameFitted_ = false;
     bool checkQueued_ = false;
     bool frameWatched_ = false;
 };

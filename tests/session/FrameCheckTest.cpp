@@ -4,13 +4,17 @@
 // takes in an invisible band of 10 pixels on every side, and which is known, and fitted, as soon
 // as the window is shown. With LATE_FRAME set, the window manager announces the frame's extents
 // but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then the
-// window must go on looking.
+// window must go on looking. With LATE_WINDOW_MANAGER, that window manager starts only once the
+// search has ended with no manager there, as KWin 6 starts its X server for the first X program:
+// the window still fits the frame it then gets.
 
 #include "forms/Application.h"
 #include "integration/FrameProbe.h"
 #include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 class FrameCheckTest : public QObject
@@ -70,6 +74,18 @@ void FrameCheckTest::checksEnd()
         session::kWaitMs);
     QVERIFY2(ended, qPrintable(QStringLiteral("still checking after %1 checks").arg(calls.count)));
 
+    QProcess manager;
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished();
+    });
+    if (const QString later = qEnvironmentVariable("LATE_WINDOW_MANAGER"); !later.isEmpty()) {
+        QCOMPARE(form.frameGeometry(), form.geometry());
+        manager.start(later, {});
+        QVERIFY2(manager.waitForStarted(), qPrintable(later + QStringLiteral(" did not start")));
+        WAIT_VERIFY(form.frameGeometry() != form.geometry() &&
+                    form.frameGeometry().size() == designed);
+    }
     if (expected == "reported") {
         // The window manager may confirm the size the window had when it framed it before the
         // fitted one (Mutter 48 on X, some 20 ms apart).
