@@ -79,9 +79,11 @@ mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime"
 [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$compositor"
 sway_pid='' keyboard_pid=''
 
-# sway leads a process group of its own: ending it also ends what it started (Xwayland).
+# sway leads a process group of its own: ending it also ends what it started (Xwayland). The bus
+# outlives the session, and with it a desktop portal's document store in the runtime folder.
 stop() {
     end_processes "$keyboard_pid" "${sway_pid:+-$sway_pid}"
+    unmount_documents "$session/runtime"
     rm -rf "$session"
 }
 ends_with stop
