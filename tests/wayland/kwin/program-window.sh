@@ -7,7 +7,8 @@
 # 0 and nothing of its own on standard error. What Qt says when the program ends before the
 # session's accessibility registry has answered it is not the program's: Qt's call to it is still
 # open when Qt closes the connection (seen under Xwayland with the sanitizers, whose slower
-# start-up leaves the call open).
+# start-up leaves the call open). Nor is what Qt 6.11 says under Xwayland when the session has no
+# desktop portal to register the program with (a desktop has one; this session's bus has none).
 #   program-window.sh PROGRAM CLASS LEFT TOP
 set -euo pipefail
 [ $# -eq 4 ] || {
@@ -90,7 +91,10 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 atspi='qt.accessibility.atspi: Error in contacting registry: '
 atspi+='"org.freedesktop.DBus.Error.Disconnected" "Not connected to D-Bus server"'
-own_errors=$(grep -v -x -F "$atspi" "$errors" || true)
+portal='qt.qpa.services: Failed to register with host portal QDBusError('
+portal+='"org.freedesktop.DBus.Error.ServiceUnknown", "The name org.freedesktop.portal.Desktop was '
+portal+='not provided by any .service files")'
+own_errors=$(grep -v -x -F -e "$atspi" -e "$portal" "$errors" || true)
 [ -z "$own_errors" ] || fail "the program wrote to standard error"
 if [ "$class" = cuberoot-tester ]; then
     echo "PASS: $class window, framed $(size frame) at $left,$top, closed with status 0"
