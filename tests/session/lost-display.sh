@@ -2,7 +2,8 @@
 # Starts the program in the session it runs in, opens the error box, and ends the display server
 # under it: the X server of x-session.sh (X_SESSION_SERVER_PID), sway where SWAYSOCK names one
 # (wayland-session.sh --keyboard), or KWin where KWIN_SESSION_PID names one (kwin-session.sh). Expects the program to end with status 1 and one line on
-# stderr that names the lost display. What Qt says of wtype's keyboards is not the program's.
+# stderr that names the lost display. What Qt says of wtype's keyboards is not the program's, nor
+# what Qt 6.11 says when KWin 6.7, ending, takes its output away before the connection goes.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -69,7 +70,8 @@ within 10 exited || fail "the program still runs 10 s after its display went awa
 status=0
 wait "$pid" || status=$?
 trap 'rm -f "$errors"' EXIT
-said=$(grep -v -x 'qt.qpa.wayland: unknown keymap format: 0' "$errors" || true)
+said=$(grep -v -x -e 'qt.qpa.wayland: unknown keymap format: 0' \
+    -e 'qt.qpa.wayland: There are no outputs - creating placeholder screen' "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
     fail "stderr is not the one line that names the lost display"
