@@ -145,16 +145,27 @@ bool TForm::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TForm::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Where the toolkit draws the frame (Wayland with client-side decorations), it is known once
+    // the platform has the window and before the compositor is told its size: fitting now, the
+    // compositor never sees another size, which it might hand back later (Mutter does, when it
+    // activates the window).
+    if (visible && !frameSettled_ && outerBounds_.isValid())
+        checkFrame();
+}
+
 // Once the window manager has framed the window, fits it to the frame, once; stops looking when
 // no frame will be reported, leaving the client area at the outer size.
 void TForm::checkFrame()
 {
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!isVisible() || windowHandle() == nullptr ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    // The frame as the platform has it now: frameGeometry() keeps what it was told when the window
+    // last moved or changed size, which may come before the frame (Qt 6.11 on Wayland).
+    const QMargins margins = visibleFrame(windowHandle()->frameMargins());
     if (!margins.isNull()) {
         frameSettled_ = true;
         fitToFrame(margins);
@@ -166,13 +177,15 @@ void TForm::checkFrame()
 
 // Fits the window to the frame that an X window manager reports for it as soon as the report
 // comes, once; an empty one is left to checkFrame(), which ends the search once it is exposed.
+// A search ended without a frame still takes one reported later: a window manager may start only
+// after the window is shown (KWin 6 starts its X server for the first X program).
 void TForm::watchFrame()
 {
     if (frameWatched_)
         return;
     frameWatched_ = true;
     watchReportedFrame(*this, [this](const QMargins &frame) {
-        if (frameSettled_)
+        if (frameFitted_)
             return true;
         if (frame.isNull() || !isVisible() ||
             (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -187,6 +200,7 @@ void TForm::watchFrame()
 // frame inside the screen.
 void TForm::fitToFrame(const QMargins &frame)
 {
+    frameFitted_ = true;
     const QRect outer = placedOuterBounds();
     // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
     // it knows the frame yet.

@@ -12,8 +12,8 @@ class KeyPreview;
 QPoint placeInside(const QRect &designed, const QRect &available);
 
 // A top-level window laid out by a stored form. Its stored properties say:
-//   outerBounds (QRect): position and size of the framed window; the client area is sized once
-//     the window manager's frame is known, and the window is kept inside the screen. Where no
+//   outerBounds (QRect): position and size of the framed window as seen; the client area is sized
+//     once the window manager's frame is known, and the window is kept inside the screen. Where no
 //     frame is reported (none drawn, or one drawn by a compositor that does not tell), the client
 //     area keeps the outer size.
 //   pixelsPerInch (int): the resolution the form was designed at; its fonts' point sizes are
@@ -34,6 +34,9 @@ class TForm : public QWidget
     // Returns the window's key preview, or nullptr until a form with keyPreview true is loaded.
     KeyPreview *keyPreview() const { return keyPreview_; }
 
+    // Shows or hides the window; shown, it fits the frame at once where the frame is known then.
+    void setVisible(bool visible) override;
+
   protected:
     // Applies the stored properties; call once after the stored form has been loaded.
     void formLoaded();
@@ -49,6 +52,7 @@ class TForm : public QWidget
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
     bool frameSettled_ = false;
+    bool frameFitted_ = false;
     bool checkQueued_ = false;
     bool frameWatched_ = false;
 };

@@ -1,6 +1,9 @@
 #include "integration/FrameProbe.h"
 
+#include <QByteArrayList>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWidget>
 
 #if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
@@ -86,4 +89,43 @@ bool frameMayBeReportedLater(const QWidget &window)
 #endif
     (void)window;
     return false;
+}
+
+namespace
+{
+
+// Returns whether Qt's Wayland platform draws the frame with its Adwaita decoration: the one asked
+// for by name, or otherwise the one it picks where the desktop is GNOME, from Qt 6.8 on.
+bool adwaitaDecoration()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland") ||
+        QLibraryInfo::version() < QVersionNumber(6, 8))
+        return false;
+    const QByteArray asked = qgetenv("QT_WAYLAND_DECORATION");
+    if (!asked.isEmpty())
+        return asked == "adwaita";
+    return qgetenv("XDG_CURRENT_DESKTOP").toUpper().split(':').contains("GNOME");
+}
+
+} // namespace
+
+QMargins visibleFrame(const QMargins &frame)
+{
+    // A frame with a side below zero is none yet: before the window manager sets
+    // _NET_FRAME_EXTENTS, Qt's X platform measures the frame from the window that the window was
+    // reparented into, which Mutter 48's frames process sizes only later (29x69 at first, around
+    // a window of 310x230).
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    // The decoration's band, in the window's own pixels. A side that lies against the screen's
+    // edge (maximized or tiled) has none; the frame then stays as reported. Qt tells neither the
+    // band nor the decoration it chose: frameMargins() takes the band in, and the native
+    // interfaces of Qt 6.8 to 6.11 name no decoration. Both are Qt's own, copied: a change to
+    // either shows in Mutter.ProgramWindow (the window geometry Mutter is told, 310x230) and in
+    // Mutter.FrameCheck (Qt's frame, band included, 330x250).
+    constexpr int band = 10;
+    if (!adwaitaDecoration() || frame.left() <= band || frame.top() <= band ||
+        frame.right() <= band || frame.bottom() <= band)
+        return frame;
+    return frame - QMargins(band, band, band, band);
 }

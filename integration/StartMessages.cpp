@@ -7,9 +7,12 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +178,59 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
                      qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
+// GDK, which Qt's GTK platform theme starts beside Qt's own connection to the display, ends the
+// process itself when it finds that connection gone: a message of its log domain, then _exit(1).
+// Whichever of the two finds it first ends the process, so GDK's message too becomes the
+// program's one line. GLib comes with Qt's GLib event loop, or not at all: its structured logging,
+// through which every message passes, is looked up as the process runs, its interface (stable
+// since GLib 2.50) written out here. A process may set GLib's log writer once; nothing else in
+// this one does.
+struct GLogField {
+    const char *key;
+    const void *value;
+    std::ptrdiff_t length; // -1: a string ending in a zero
+};
+using GLogWriterFunc = int (*)(int level, const GLogField *fields, std::size_t count, void *data);
+using GLogSetWriterFunc = void (*)(GLogWriterFunc writer, void *data, void (*free)(void *));
+GLogWriterFunc gLogWriterDefault = nullptr;
+
+// What GDK 3 says as it ends the process, the Wayland or X connection gone.
+bool gdkSaysConnectionLost(const QString &text)
+{
+    return text.startsWith(QLatin1String("Error reading events from display")) ||
+           text.contains(QLatin1String("dispatching to Wayland display")) ||
+           text.contains(QLatin1String("lost its connection to the display")) ||
+           text.contains(QLatin1String("Fatal IO error"));
+}
+
+int onGLibMessage(int level, const GLogField *fields, std::size_t count, void *data)
+{
+    QByteArray domain;
+    QString text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char *value = static_cast<const char *>(fields[i].value);
+        const QByteArray field =
+            fields[i].length < 0 ? QByteArray(value) : QByteArray(value, fields[i].length);
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+            domain = field;
+        else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+            text = QString::fromUtf8(field).trimmed();
+    }
+    if (domain == "Gdk" && gdkSaysConnectionLost(text))
+        giveUpLost(startMessages().program, text.section(QLatin1Char('\n'), 0, 0));
+    return gLogWriterDefault(level, fields, count, data);
+}
+
+void watchGdkForLostDisplay()
+{
+    const auto set =
+        reinterpret_cast<GLogSetWriterFunc>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
+    gLogWriterDefault =
+        reinterpret_cast<GLogWriterFunc>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
+    if (set != nullptr && gLogWriterDefault != nullptr)
+        set(onGLibMessage, nullptr, nullptr);
+}
+
 // Whether the Wayland display named by a relative WAYLAND_DISPLAY cannot be found: it lies in
 // XDG_RUNTIME_DIR, which must be an absolute path. The Wayland library would say so on stderr
 // itself, past the toolkit's messages.
@@ -233,6 +289,7 @@ void releaseStartMessages()
     // messages are still held.
     if (holding && QGuiApplication::platformName() == QLatin1String("wayland"))
         QGuiApplication::sync();
+    watchGdkForLostDisplay();
     std::vector<HeldMessage> held;
     {
         std::lock_guard lock(s.mutex);

@@ -10,5 +10,6 @@ void holdStartMessages(int argc, char **argv);
 // The toolkit has started, on any platform: once a Wayland display has answered a round trip,
 // passes on what was held, in order, and every later message as it comes, except that an X or
 // Wayland display lost from then on ends the process with status 1 and one line on stderr
-// naming the display, where the toolkit would exit with a status of its own.
+// naming the display, where the toolkit, or GDK beside it (Qt's GTK platform theme), would exit
+// with a status and words of its own.
 void releaseStartMessages();

@@ -55,17 +55,20 @@ RUN_PACKAGES=(fonts-dejavu-core fonts-liberation qt6-qpa-plugins "$(qt_svg_plugi
 # What the test suite needs beyond those: a second compiler, an X server with a window manager,
 # real key events, a session bus, and dbus-launch (dbus-x11), so that the sessions with no bus
 # prove they have none where one could be autolaunched; a headless Wayland compositor with a
-# virtual keyboard, screenshots, a clipboard tool and Xwayland; the screen reader Orca with its
-# speech server and a voice; lintian and hardening-check (devscripts) for the package; shellcheck
-# for the scripts; clang's runtime for its sanitizers and libFuzzer, which clang's packages only
-# recommend; KDE Plasma's compositor KWin with its Breeze title bars, and Plasma's platform theme
-# and Breeze style (Debian 12 builds those two for Qt 5 only); the Adwaita style.
+# virtual keyboard, screenshots, a clipboard tool and Xwayland; GNOME's compositor Mutter with the
+# GTK platform theme and the desktop portal that tells Qt's title bar its buttons; the screen
+# reader Orca with its speech server and a voice; lintian and hardening-check (devscripts) for the
+# package; shellcheck for the scripts; clang's runtime for its sanitizers and libFuzzer, which
+# clang's packages only recommend; KDE Plasma's compositor KWin with its Breeze title bars, and
+# Plasma's platform theme and Breeze style (Debian 12 builds those two for Qt 5 only); the Adwaita
+# style.
 TEST_PACKAGES=(clang valgrind xvfb xauth openbox xdotool x11-utils xclip desktop-file-utils
                appstream dpkg-dev file at-spi2-core dbus dbus-x11 python3-gi gir1.2-atspi-2.0
-               wmctrl sway wtype grim jq xwayland x11-xserver-utils wl-clipboard orca
-               speech-dispatcher speech-dispatcher-espeak-ng espeak-ng lintian devscripts shellcheck
-               libclang-rt-dev kwin-wayland kwin-style-breeze plasma-integration kde-style-breeze
-               adwaita-qt6)
+               wmctrl sway wtype grim jq xwayland x11-xserver-utils wl-clipboard
+               mutter qt6-gtk-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
+               orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng lintian devscripts
+               shellcheck libclang-rt-dev kwin-wayland kwin-style-breeze plasma-integration
+               kde-style-breeze adwaita-qt6)
 
 # Runs a step, and on failure stops naming it.
 step() {

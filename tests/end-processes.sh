@@ -17,3 +17,12 @@ end_processes() {
         wait "$pid" 2>/dev/null || true
     done
 }
+
+# unmount_documents RUNTIME: takes away the document store that a desktop portal, started by a
+# session's bus, mounts in the session's own runtime folder RUNTIME. A portal that ended first
+# leaves a mount that cannot even be looked at, so none is looked for: the unmount is tried.
+unmount_documents() {
+    local mount=$1/doc
+    fusermount3 -u -z "$mount" 2>/dev/null || fusermount -u -z "$mount" 2>/dev/null ||
+        umount -l "$mount" 2>/dev/null || true
+}

@@ -4,14 +4,16 @@
 # X server with a window manager, alternating tester and floor after one discarded run of each,
 # and prints per-program median, min and max and the ratios tester/floor (target: 1.10 or less).
 #
-#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-k] [-v] [RUNS]
+#   bench/startup/measure.sh [-b BUILD_DIR] [-s SETTLE_MS] [-w openbox|mutter] [-k] [-v] [RUNS]
 #
 # RUNS per program (default 30). BUILD_DIR (default build/) must hold ui/cuberoot-tester and
-# bench/startup/{startup_floor,startup_probe}. -v prints every run. Needs Xvfb, openbox, xprop.
+# bench/startup/{startup_floor,startup_probe}. -v prints every run. -w picks the window manager:
+# openbox (default) or GNOME's Mutter. Needs Xvfb, the window manager, xprop.
 # With -k the programs start instead in a private KDE Plasma session of KWin, on its Xwayland
 # (tests/wayland/kwin/kwin-session.sh, with BUILD_DIR's KWin tools), which frames them.
 # Figures per run are startup_probe's (see probe.cpp); sized_ms is when the window last changed
-# size after mapping, framed_ms when the window manager first reported its frame. The programs inherit this environment, so its effect can be compared too.
+# size after mapping, framed_ms when the window manager first reported its frame. The programs
+# inherit this environment, so its effect can be compared too.
 # Exits 1 when a run failed; a missed target is only reported.
 set -uo pipefail
 
@@ -21,6 +23,7 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build
 settle=500
 verbose=0
+wm=openbox
 kwin=0
 target=1.10
 args=("$@")
@@ -29,10 +32,11 @@ usage() {
     sed -n 's/^#   //p' "${BASH_SOURCE[0]}" >&2
     exit 2
 }
-while getopts b:s:kvh opt; do
+while getopts b:s:w:kvh opt; do
     case $opt in
     b) build=$OPTARG ;;
     s) settle=$OPTARG ;;
+    w) wm=$OPTARG ;;
     k) kwin=1 ;;
     v) verbose=1 ;;
     *) usage ;;
@@ -40,6 +44,11 @@ while getopts b:s:kvh opt; do
 done
 shift $((OPTIND - 1))
 runs=${1:-30}
+case $wm in
+openbox) wm_command=(openbox --sm-disable) ;;
+mutter) wm_command=(mutter --x11 --replace --sm-disable) ;;
+*) usage ;;
+esac
 [[ $runs =~ ^[1-9][0-9]*$ ]] || usage
 
 app=$build/ui/cuberoot-tester
@@ -48,7 +57,7 @@ probe=$build/bench/startup/startup_probe
 for f in "$app" "$floor" "$probe"; do
     [ -x "$f" ] || { echo "error: $f is not built" >&2; exit 1; }
 done
-for t in Xvfb openbox xprop; do
+for t in Xvfb "$wm" xprop; do
     command -v "$t" >/dev/null || { echo "error: $t is not installed" >&2; exit 1; }
 done
 if [ "$kwin" = 1 ] && [ -z "${KWIN_SESSION_PID:-}" ]; then
@@ -90,16 +99,16 @@ else
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
         export XDG_RUNTIME_DIR=$work/runtime
         mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+    fi
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "error: openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+    "${wm_command[@]}" >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        { echo "error: $wm did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
 fi
 
 failed=0

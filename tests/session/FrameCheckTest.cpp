@@ -1,14 +1,20 @@
 // The window's search for its frame, in whatever session this runs: it must end, and leave the
 // window at its designed size. EXPECTED_FRAME says whether the session reports a frame
-// ("reported") or not ("none"). With LATE_FRAME set, the window manager announces the frame's
-// extents but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then
-// the window must go on looking.
+// ("reported") or not ("none"), or whether Qt draws its Adwaita title bar ("adwaita"), whose frame
+// takes in an invisible band of 10 pixels on every side, and which is known, and fitted, as soon
+// as the window is shown. With LATE_FRAME set, the window manager announces the frame's extents
+// but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then the
+// window must go on looking. With LATE_WINDOW_MANAGER, that window manager starts only once the
+// search has ended with no manager there, as KWin 6 starts its X server for the first X program:
+// the window still fits the frame it then gets.
 
 #include "forms/Application.h"
 #include "integration/FrameProbe.h"
 #include "tests/session/SessionTest.h"
 #include "ui/Unit1.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 class FrameCheckTest : public QObject
@@ -22,13 +28,22 @@ class FrameCheckTest : public QObject
 void FrameCheckTest::checksEnd()
 {
     const QByteArray expected = qgetenv("EXPECTED_FRAME");
-    QVERIFY2(expected == "reported" || expected == "none", "EXPECTED_FRAME is not set");
+    QVERIFY2(expected == "reported" || expected == "none" || expected == "adwaita",
+             "EXPECTED_FRAME is not set");
 
+    const QSize designed(310, 230);
     TForm1 form;
     // Each check is a call queued to the window.
     session::EventCounter calls(QEvent::MetaCall);
     form.installEventFilter(&calls);
     form.show();
+    // A frame known once the window is shown (Qt's own title bar) is fitted before the compositor
+    // is first told the window's size: one told another size first may hand it back later, after
+    // the fit (Mutter does when it activates the window, if the fit has not reached it yet).
+    const QMargins shownFrame = visibleFrame(form.windowHandle()->frameMargins());
+    QVERIFY(expected != "adwaita" || !shownFrame.isNull());
+    if (!shownFrame.isNull())
+        QCOMPARE(form.size().grownBy(shownFrame), designed);
     QVERIFY(QTest::qWaitForWindowExposed(&form, session::kWaitMs));
     if (qEnvironmentVariableIsSet("LATE_FRAME")) {
         // Checks run on the exposed window, with the extents announced and not set yet.
@@ -59,10 +74,26 @@ void FrameCheckTest::checksEnd()
         session::kWaitMs);
     QVERIFY2(ended, qPrintable(QStringLiteral("still checking after %1 checks").arg(calls.count)));
 
-    const QSize designed(310, 230);
+    QProcess manager;
+    const auto stopManager = qScopeGuard([&manager] {
+        manager.terminate();
+        manager.waitForFinished();
+    });
+    if (const QString later = qEnvironmentVariable("LATE_WINDOW_MANAGER"); !later.isEmpty()) {
+        QCOMPARE(form.frameGeometry(), form.geometry());
+        manager.start(later, {});
+        QVERIFY2(manager.waitForStarted(), qPrintable(later + QStringLiteral(" did not start")));
+        WAIT_VERIFY(form.frameGeometry() != form.geometry() &&
+                    form.frameGeometry().size() == designed);
+    }
     if (expected == "reported") {
+        // The window manager may confirm the size the window had when it framed it before the
+        // fitted one (Mutter 48 on X, some 20 ms apart).
+        WAIT_COMPARE(form.frameGeometry().size(), designed);
         QVERIFY(form.frameGeometry() != form.geometry());
-        QCOMPARE(form.frameGeometry().size(), designed);
+    } else if (expected == "adwaita") {
+        QVERIFY(form.frameGeometry() != form.geometry());
+        QCOMPARE(form.frameGeometry().size(), designed + QSize(20, 20));
     } else {
         QCOMPARE(form.frameGeometry(), form.geometry());
         QCOMPARE(form.size(), designed);

@@ -50,13 +50,19 @@ bool run(const QString &program, const QStringList &args, const QByteArray &inpu
 namespace
 {
 
-// Returns whether box lies on its screen and its label shows all of its text: laid out as the
-// label wraps it, no line is wider than the label and all lines fit in its height, give or take
-// the fraction of a pixel that the label's whole pixels round away.
+// Returns whether box lies on its screen (fits it, on Wayland) and its label shows all of its text:
+// laid out as the label wraps it, no line is wider than the label and all lines fit in its height,
+// give or take the fraction of a pixel that the label's whole pixels round away.
 bool textWhole(const QMessageBox *box)
 {
     const QLabel *label = support::messageLabel(*box);
-    if (label == nullptr || !box->screen()->geometry().contains(box->frameGeometry()))
+    // On Wayland the compositor places windows and Qt does not know where: there the box must fit.
+    const QRect screen = box->screen()->geometry();
+    const QRect frame = box->frameGeometry();
+    const bool onScreen = QGuiApplication::platformName() == QLatin1String("wayland")
+                              ? frame.width() <= screen.width() && frame.height() <= screen.height()
+                              : screen.contains(frame);
+    if (label == nullptr || !onScreen)
         return false;
     const QRect room = label->contentsRect();
     QTextLayout layout(label->text(), label->font());

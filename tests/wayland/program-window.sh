@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program in the sway session named by SWAYSOCK and checks it as the compositor sees it:
 # its shell (xdg_shell natively, xwayland under Xwayland), the title, a client area of 310x230
-# inside the frame sway draws, a close request refused while the error box is open, Return
-# closing the box, and closing ending the program with status 0 and nothing of its own on
-# standard error. What Qt says of the test's input and locale is not the program's: the keymap
+# inside the frame sway draws, a close request refused while the error box is open, the box's own
+# close request closing it, and closing ending the program with status 0 and nothing of its own
+# on standard error. What Qt says of the test's input and locale is not the program's: the keymap
 # that sway announces for each wtype call's virtual keyboard before it has one (format 0, no
 # keymap), and, under a locale that is not UTF-8, that Qt switched to C.UTF-8.
 # Needs the session's lasting virtual keyboard (wayland-session.sh --keyboard).
@@ -62,12 +62,14 @@ find_box() {
 within 10 find_box || fail "no error box appeared"
 box_id=$(jq '.id' <<<"$box")
 
-# Asked to close while the box is open, the window stays. The box's Return reaches the program
-# after the request, so once the box has gone the request has been handled.
+# Asked to close while the box is open, the window stays. The box is then asked to close the
+# same way: sway sends both requests over one connection, so once the box has gone the window's
+# has been handled. (Not a key: under Xwayland it comes by another way, and Xwayland 24.1, taking
+# a key and sway's request in one wake-up, hands the program the key first.)
 swaymsg "[con_id=$main_id] kill" >/dev/null
-type_keys Return
+swaymsg "[con_id=$box_id] kill" >/dev/null
 box_gone() { ! windows | jq -e --argjson box "$box_id" 'select(.id == $box)' >/dev/null; }
-within 10 box_gone || fail "Return did not close the error box"
+within 10 box_gone || fail "the error box did not close on its own close request"
 kill -0 "$pid" 2>/dev/null || fail "the program ended on a close request while the box was open"
 windows | jq -e --argjson main "$main_id" 'select(.id == $main)' >/dev/null ||
     fail "the window went away on a close request while the box was open"

@@ -79,13 +79,19 @@ has_icons() {
 }
 within 10 has_icons || fail "window icon sizes: '${icons:-none}'"
 
-# Alt+F4 is the window manager's binding: it asks the focused window to close.
+# Alt+F4 is the window manager's binding: it asks the focused window to close. Under Xwayland the
+# keys of xdotool reach the X clients alone, not the compositor: COMPOSITOR_KEYS, where set, names
+# a program that presses keys as the compositor's own ("key alt+F4").
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 within 10 is_active || {
     xdotool windowactivate "$window"
     within 10 is_active
 } || fail "the window never became active"
-xdotool key alt+F4
+if [ -n "${COMPOSITOR_KEYS:-}" ]; then
+    "$COMPOSITOR_KEYS" "key alt+F4"
+else
+    xdotool key alt+F4
+fi
 
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after it was asked to close"

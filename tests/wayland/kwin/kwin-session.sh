@@ -75,8 +75,23 @@ width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
 require_tools kwin-session kwin_wayland:kwin-wayland
 [ ${#xwayland[@]} -eq 0 ] || require_tools kwin-session Xwayland:xwayland
 
-# KWin registers on the session bus that its clients use: first a bus of its own.
-[ -n "$on_bus" ] || exec "$tests/session-bus.sh" -- "$0" --on-bus "${args[@]}"
+# KWin registers on the session bus that its clients use: first a bus of its own, with the
+# session's own home and runtime folder, which what the bus starts (a desktop portal) works in.
+if [ -z "$on_bus" ]; then
+    session=$(mktemp -d "${TMPDIR:-/tmp}/kwin-session.XXXXXX")
+    chmod 700 "$session"
+    mkdir -m 700 "$session/runtime" "$session/config" "$session/home"
+    cleanup() {
+        unmount_documents "$session/runtime"
+        rm -rf "$session"
+    }
+    trap cleanup EXIT
+    status=0
+    HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_RUNTIME_DIR=$session/runtime \
+        KWIN_SESSION_DIR=$session "$tests/session-bus.sh" -- "$0" --on-bus "${args[@]}" ||
+        status=$?
+    exit "$status"
+fi
 
 # Nothing of a session outside reaches this one.
 output=(--virtual)
@@ -84,14 +99,12 @@ output=(--virtual)
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK QT_QPA_PLATFORMTHEME
 export XDG_SESSION_TYPE=wayland
 
-session=$(mktemp -d "${TMPDIR:-/tmp}/kwin-session.XXXXXX")
-chmod 700 "$session"
-mkdir -m 700 "$session/runtime" "$session/config" "$session/home"
+session=${KWIN_SESSION_DIR:?}
+unset KWIN_SESSION_DIR
 kwin_pid='' input_pid='' cmd_pid=''
 
 stop() {
     end_processes "$cmd_pid" "$input_pid" "${kwin_pid:+-$kwin_pid}"
-    rm -rf "$session"
 }
 trap stop EXIT
 trap 'exit 129' HUP

@@ -3,12 +3,13 @@
 # class (the desktop entry's name natively, the program's under Xwayland), the title, the visible
 # window (natively a client area of 310x230 below the title bar KWin draws; under Xwayland, where
 # the program learns the frame, a framed window of 310x230 at LEFT,TOP), a close request refused
-# while the error box is open, Return closing the box, and closing ending the program with status
-# 0 and nothing of its own on standard error. What Qt says when the program ends before the
-# session's accessibility registry has answered it is not the program's: Qt's call to it is still
-# open when Qt closes the connection (seen under Xwayland with the sanitizers, whose slower
-# start-up leaves the call open). Nor is what Qt 6.11 says under Xwayland when the session has no
-# desktop portal to register the program with (a desktop has one; this session's bus has none).
+# while the error box is open, the box's own close request closing it, and closing ending the
+# program with status 0 and nothing of its own on standard error. What Qt says when the program
+# ends before the session's accessibility registry has answered it is not the program's: Qt's
+# call to it is still open when Qt closes the connection (seen under Xwayland with the
+# sanitizers, whose slower start-up leaves the call open). Nor is what Qt 6.11 says when the
+# desktop portal, which the session's bus starts for it, finds no desktop entry for a program run
+# from its build.
 #   program-window.sh PROGRAM CLASS LEFT TOP
 set -euo pipefail
 [ $# -eq 4 ] || {
@@ -68,12 +69,13 @@ find_box() {
 within 10 find_box || fail "no error box appeared"
 box_id=$(jq -r '.id' <<<"$box")
 
-# Asked to close while the box is open, the window stays. The box's Return reaches the program
-# after the request, so once the box has gone the request has been handled.
+# Asked to close while the box is open, the window stays. The box is then asked to close the
+# same way: KWin sends both requests over one connection, so once the box has gone the window's
+# has been handled. (Not a key: under Xwayland it comes by another way, which may overtake it.)
 on_window "$main_id" 'w.closeWindow()' || fail "KWin lost the window"
-"$KWIN_INPUT" key Return
+on_window "$box_id" 'w.closeWindow()' || fail "KWin lost the error box"
 box_gone() { ! windows | jq -e --arg box "$box_id" 'select(.id == $box)' >/dev/null; }
-within 10 box_gone || fail "Return did not close the error box"
+within 10 box_gone || fail "the error box did not close on its own close request"
 kill -0 "$pid" 2>/dev/null || fail "the program ended on a close request while the box was open"
 windows | jq -e --arg main "$main_id" 'select(.id == $main)' >/dev/null ||
     fail "the window went away on a close request while the box was open"
@@ -91,10 +93,8 @@ wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 atspi='qt.accessibility.atspi: Error in contacting registry: '
 atspi+='"org.freedesktop.DBus.Error.Disconnected" "Not connected to D-Bus server"'
-portal='qt.qpa.services: Failed to register with host portal QDBusError('
-portal+='"org.freedesktop.DBus.Error.ServiceUnknown", "The name org.freedesktop.portal.Desktop was '
-portal+='not provided by any .service files")'
-own_errors=$(grep -v -x -F -e "$atspi" -e "$portal" "$errors" || true)
+own_errors=$(grep -v -x -F "$atspi" "$errors" |
+    grep -v '^qt\.qpa\.services: Failed to register with host portal ' || true)
 [ -z "$own_errors" ] || fail "the program wrote to standard error"
 if [ "$class" = cuberoot-tester ]; then
     echo "PASS: $class window, framed $(size frame) at $left,$top, closed with status 0"
