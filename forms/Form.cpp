@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include "forms/KeyPreview.h"
+#include "integration/FocusShown.h"
 #include "integration/FrameProbe.h"
 #include "integration/FrameWatch.h"
 
@@ -56,6 +57,8 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(formAccessible), true);
     (void)factoryInstalled;
+    // Enter and Space press GO only while it has the focus: it shows however it came there.
+    showFocusAlways(*this);
 }
 
 void TForm::formLoaded()
@@ -106,12 +109,6 @@ QRect TForm::placedOuterBounds() const
 bool TForm::event(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        // Styles show the focus of a button only once the keyboard has moved it (Fusion,
-        // Breeze), and Qt forgets that the keyboard has by the time the window is active. Here
-        // Enter and Space press GO only while it has the focus: it shows however it came there.
-        setAttribute(Qt::WA_KeyboardFocusChange);
-        break;
     case QEvent::Show:
         // Where the frame follows from the window's style, as on Windows, it is known before the
         // window is mapped: fitting now, the window first appears at its final size.

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
@@ -128,6 +129,12 @@ class BlockedPresses : public QAbstractNativeEventFilter
 int execModal(QDialog &dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // A platform theme may show a message box of its own in place of this one (Plasma's, from
+    // 6.7 on with Qt 6.11): another window, with none of this one's text, icon or buttons.
+    if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+        box->setOption(QMessageBox::Option::DontUseNativeDialog);
+#endif
 #ifdef CUBEROOT_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         const BlockedPresses presses(dialog);

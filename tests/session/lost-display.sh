@@ -7,8 +7,9 @@
 # names the lost display. Not the program's: what Qt says of wtype's keyboards, of Mutter's text
 # input, of the keyboard's leave that sway 1.10 sends as it ends where the desktop portal runs,
 # and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11), and
-# of the accessibility registry, whose bus goes with the display; libwayland's log of the
-# program's requests.
+# of the accessibility registry, whose bus goes with the display; of the output that KWin 6.7,
+# ending, takes away before the connection goes (Qt 6.11); libwayland's log of the program's
+# requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
 [ $# -eq 1 ] || {
@@ -96,6 +97,7 @@ said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa
     -e '^qt\.qpa\.wayland: Ignoring unexpected wl_keyboard\.leave event' \
     -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \
     -e '^qt\.accessibility\.atspi: Error in contacting registry: ' \
+    -e '^qt\.qpa\.wayland: There are no outputs - creating placeholder screen$' \
     "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
