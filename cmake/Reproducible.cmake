@@ -1,6 +1,7 @@
 # Makes the packages of one commit bit-identical wherever and whenever they are built.
 # CUBEROOT_SOURCE_DATE_EPOCH: the time every stamp in the packages carries. SOURCE_DATE_EPOCH if
 # set; else the commit's time; else, outside git, midnight UTC of the newest release in NEWS.
+# CUBEROOT_SOURCE_COMMIT (cached): the commit whose time that is, empty when it is none's.
 # CUBEROOT_RELEASES: the releases in NEWS, newest first, each "VERSION|YYYY-MM-DD|EPOCH".
 
 # Returns in OUT the seconds from 1970-01-01 to midnight UTC of YEAR-MONTH-DAY (civil calendar).
@@ -38,26 +39,29 @@ if(NOT version STREQUAL PROJECT_VERSION)
             "NEWS names ${version} as the newest release, the project ${PROJECT_VERSION}")
 endif()
 
+set(commit)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(CUBEROOT_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
     find_package(Git QUIET)
-    set(commit_time)
+    set(head)
+    set(git_status 1)
     if(GIT_FOUND)
-        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%ct %H"
                         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                        OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE
                         RESULT_VARIABLE git_status ERROR_QUIET)
-        if(NOT git_status EQUAL 0 OR NOT commit_time MATCHES "^[0-9]+$")
-            set(commit_time)
-        endif()
     endif()
-    if(commit_time)
-        set(CUBEROOT_SOURCE_DATE_EPOCH ${commit_time})
+    if(git_status EQUAL 0 AND head MATCHES "^([0-9]+) ([0-9a-f]+)$")
+        set(CUBEROOT_SOURCE_DATE_EPOCH ${CMAKE_MATCH_1})
+        set(commit ${CMAKE_MATCH_2})
     else()
         list(GET newest 2 CUBEROOT_SOURCE_DATE_EPOCH)
     endif()
 endif()
+# The time is read at configure only: a second build of this source (Desktop.DebReproducible)
+# reads it from this commit, whatever has landed since.
+set(CUBEROOT_SOURCE_COMMIT "${commit}" CACHE INTERNAL "The commit whose time the packages carry")
 message(STATUS "Time stamps of the packages: ${CUBEROOT_SOURCE_DATE_EPOCH}")
 
 # No build folder or source folder in the objects (assertion texts, debugging information).

@@ -13,6 +13,29 @@ foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND CUBEROOT_RUNTIME_DLLS ${path})
 endforeach()
 
+# The linker orders a program's import table by the paths of the import libraries it reads.
+# Qt's are read through a link in the build folder, whose path CMake writes relative to it
+# (".qt-windows/lib/..."): that sorts before MinGW-w64's libraries in /usr wherever Qt for
+# Windows lies, so that the programs' bytes do not depend on where it is kept.
+set(qt_link ${CMAKE_BINARY_DIR}/.qt-windows)
+file(CREATE_LINK ${QT6_INSTALL_PREFIX} ${qt_link} SYMBOLIC)
+foreach(module IN ITEMS Core Gui Widgets Test)
+    if(NOT TARGET Qt6::${module})
+        continue()
+    endif()
+    get_target_property(configs Qt6::${module} IMPORTED_CONFIGURATIONS)
+    foreach(config IN LISTS configs)
+        get_target_property(implib Qt6::${module} IMPORTED_IMPLIB_${config})
+        string(FIND "${implib}" "${QT6_INSTALL_PREFIX}/" at)
+        if(NOT at EQUAL 0)
+            message(FATAL_ERROR "Qt6::${module}'s import library ${implib} is not in Qt's prefix "
+                                "${QT6_INSTALL_PREFIX}")
+        endif()
+        string(REPLACE "${QT6_INSTALL_PREFIX}/" "${qt_link}/" implib "${implib}")
+        set_property(TARGET Qt6::${module} PROPERTY IMPORTED_IMPLIB_${config} ${implib})
+    endforeach()
+endforeach()
+
 # CUBEROOT_STYLE_PLUGIN: the Windows style's plugin, which Qt 6.7 renamed when it added the
 # Windows 11 style to it.
 if(TARGET Qt6::QModernWindowsStylePlugin)

@@ -5,7 +5,6 @@
 class QWidget;
 
 // Has a screen reader speak text once, politely, as said by window, without moving the focus;
-// every call speaks again, the same text too. Does nothing while no assistive technology listens.
-// With Qt 6.8 and later an announcement request; with older Qt a notification object inside
-// window is shown anew, which screen readers such as Orca speak as it appears.
+// every call speaks again, the same text too. Does nothing while no assistive technology listens,
+// on every Qt version.
 void announce(QWidget *window, const QString &text);

@@ -1,6 +1,7 @@
 #include "forms/Application.h"
 
 #include "integration/ModalDialog.h"
+#include "integration/Shutdown.h"
 #include "integration/StartMessages.h"
 #include "integration/Style.h"
 
@@ -13,11 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace
 {
@@ -145,14 +141,5 @@ void TApplication::reportException(std::string_view message, std::optional<UserT
 
 int TApplication::finish(int status)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
-        return status;
-    // Qt's Wayland event thread may quit with a read still prepared for it, and its frame thread
-    // then waits for that read for ever: seen with Qt 6.4 and 6.8 (about one end in 25 under
-    // sway). Nothing is left to save: end here.
-    std::fflush(nullptr);
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_do_leak_check();
-#endif
-    std::_Exit(status);
+    return finishProcess(status);
 }

@@ -11,6 +11,7 @@ class TButton : public QPushButton
     Q_OBJECT
 
   public:
+    // Builds the button as QPushButton's constructors do.
     using QPushButton::QPushButton;
 
   protected:
@@ -29,6 +30,7 @@ class TEdit : public QLineEdit
     Q_OBJECT
 
   public:
+    // An empty field in parent, with QLineEdit's defaults until the stored form sets its own.
     explicit TEdit(QWidget *parent = nullptr);
 
     // Returns whether inserted fits: the text with inserted in place of the selection (or at the

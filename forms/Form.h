@@ -29,6 +29,8 @@ class TForm : public QWidget
     Q_OBJECT
 
   public:
+    // An empty window with no stored properties applied; a form derived from it loads its layout
+    // and then calls formLoaded().
     explicit TForm(QWidget *parent = nullptr);
 
     // Returns the window's key preview, or nullptr until a form with keyPreview true is loaded.

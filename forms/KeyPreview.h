@@ -25,6 +25,7 @@ class KeyPreview : public QObject
   public:
     // Watches the keyboard input of window, which must outlive this object.
     explicit KeyPreview(QWidget *window);
+    // Stops watching: no key is shown to the handler from then on.
     ~KeyPreview() override;
 
   signals:

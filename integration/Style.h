@@ -30,6 +30,7 @@ class TStyle : public QProxyStyle
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
+    // Draws element as the base style does, a line edit's frame always shown with its focus.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
 

@@ -1,8 +1,12 @@
-# shellcheck shell=bash
+#!/usr/bin/env bash
 # shellcheck disable=SC2034 # the package lists are for the scripts that source this file
-# Sourced by the set-up scripts: installs the Debian packages named, and only those missing.
-# Uses apt-get (through sudo unless root) and stops with a message naming what failed.
+# The Debian packages of each set, and the set-up scripts' install_missing and step. Sourced, it
+# only defines those. Run, it prints the packages of each set named, one a line; with no set,
+# every set under its name:
+#   scripts/packages.sh [PROGRAM_BUILD|BUILD|RUN|TEST|WINDOWS|WINE_TEST]...
 
+# Installs the Debian packages named, and only those missing. Uses apt-get (through sudo unless
+# root) and stops with a message naming what failed.
 install_missing() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -85,3 +89,27 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build perl dpkg-dev xz-utils 
 # What running the Windows build's tests needs beyond the test packages: 64-bit Wine, and OCR
 # to read the results off the screen.
 WINE_TEST_PACKAGES=(wine wine64 fonts-wine imagemagick tesseract-ocr)
+
+# Run rather than sourced: prints the sets.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -uo pipefail
+    sets=(PROGRAM_BUILD BUILD RUN TEST WINDOWS WINE_TEST)
+    if [ $# -eq 0 ]; then
+        for set in "${sets[@]}"; do
+            declare -n list=${set}_PACKAGES
+            echo "${set}: ${list[*]}"
+        done
+        exit 0
+    fi
+    for set in "$@"; do
+        case " ${sets[*]} " in
+        *" ${set^^} "*) ;;
+        *)
+            echo "usage: $0 [${sets[*]}]... (not a set: $set)" >&2
+            exit 2
+            ;;
+        esac
+        declare -n list=${set^^}_PACKAGES
+        printf '%s\n' "${list[@]}"
+    done
+fi

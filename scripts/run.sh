@@ -11,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root" || exit 1
 step "configure" cmake --preset release
 step "build" cmake --build --preset release --parallel "$jobs"
-app="$root/build/ui/cuberoot-tester"
+app="$root/build-release/ui/cuberoot-tester"
 [ -x "$app" ] || { echo "error: the build made no $app" >&2; exit 1; }
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] ||
     { echo "error: no desktop session (DISPLAY is not set); the program is at $app" >&2; exit 1; }

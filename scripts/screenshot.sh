@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/packages.sh"
 install_missing imagemagick xvfb xauth openbox xdotool x11-utils fonts-liberation
 app="$root/build/ui/cuberoot-tester"
-[ -x "$app" ] || { echo "error: build the program first ($app is missing)" >&2; exit 1; }
+[ -x "$app" ] || { echo "error: build the gcc preset first ($app is missing)" >&2; exit 1; }
 mkdir -p "$root/docs"
 
 # shoot_plasma COLORS OUT: the window in a KWin session of 640x400 nested in its own Xvfb, cut
@@ -61,7 +61,7 @@ shoot() {
     QT_SCALE_FACTOR=$scale "$root/tests/x11/x-session.sh" --screen 2560x1440 -- bash -c '
         set -euo pipefail
         "$1" & pid=$!
-        wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Integer cube root  tester" | head -1)
+        wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^$3\$" | head -1)
         xdotool windowactivate --sync "$wid"
         xdotool type --delay 40 999999999
         xdotool key Tab Return
@@ -69,7 +69,7 @@ shoot() {
         import -frame -window "$wid" "$2"
         xdotool key alt+F4
         wait "$pid"
-    ' shoot "$app" "$out"
+    ' shoot "$app" "$out" "$(<"$root/tests/window-title.txt")"
     echo "wrote $out"
 }
 

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace
 {
 
+// A row of a table: its name, n, and the root and remainder it gives.
 struct Case {
+    std::string_view name;
     std::int32_t n;
     std::int16_t root;
     std::int32_t remainder;
@@ -26,7 +30,12 @@ class IntCubeRootCases : public testing::TestWithParam<Case>
 {
 };
 
-TEST_P(IntCubeRootCases, GivesRootAndRemainder)
+// Names a table's row after its name field, so that adding a row renames none. The tables are
+// kept from clang-format, which packs short rows into columns, so that a new row is one line.
+constexpr auto rowName = [](const auto &info) { return std::string(info.param.name); };
+
+// Each n gives its root and remainder.
+TEST_P(IntCubeRootCases, IntCubeRoot)
 {
     const Case c = GetParam();
     std::int32_t remainder = 0x5a5a5a5a;
@@ -34,23 +43,44 @@ TEST_P(IntCubeRootCases, GivesRootAndRemainder)
     EXPECT_EQ(remainder, c.remainder);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallNumbersAndTheirSigns, IntCubeRootCases,
-                         testing::Values(Case{0, 0, 0}, Case{1, 1, 0}, Case{-1, -1, 0},
-                                         Case{7, 1, 6}, Case{8, 2, 0}, Case{9, 2, 1},
-                                         Case{-8, -2, 0}, Case{-9, -2, -1}, Case{26, 2, 18},
-                                         Case{27, 3, 0}, Case{28, 3, 1}));
+// clang-format off
+const Case small[] = {
+    {"0", 0, 0, 0},
+    {"1", 1, 1, 0},
+    {"Minus1", -1, -1, 0},
+    {"7", 7, 1, 6},
+    {"8", 8, 2, 0},
+    {"9", 9, 2, 1},
+    {"Minus8", -8, -2, 0},
+    {"Minus9", -9, -2, -1},
+    {"26", 26, 2, 18},
+    {"27", 27, 3, 0},
+    {"28", 28, 3, 1},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Small, IntCubeRootCases, testing::ValuesIn(small), rowName);
 
-INSTANTIATE_TEST_SUITE_P(LargeNumbers, IntCubeRootCases,
-                         testing::Values(Case{999999999, 999, 2997000},
-                                         Case{-99999999, -464, -102655},
-                                         Case{1000000000, 1000, 0}));
+// clang-format off
+const Case large[] = {
+    {"999999999", 999999999, 999, 2997000},
+    {"Minus99999999", -99999999, -464, -102655},
+    {"1000000000", 1000000000, 1000, 0},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Large, IntCubeRootCases, testing::ValuesIn(large), rowName);
 
 // The last numbers inside the domain still take all rounds; the first ones outside return at once.
-INSTANTIATE_TEST_SUITE_P(
-    DomainBound, IntCubeRootCases,
-    testing::Values(Case{1073741823, 1023, 3142656}, Case{-1073741823, -1023, -3142656},
-                    Case{1073741824, 0, 1073741824}, Case{-1073741824, 0, -1073741824},
-                    Case{2147483647, 0, 2147483647}, Case{-2147483647 - 1, 0, -2147483647 - 1}));
+// clang-format off
+const Case domainBound[] = {
+    {"1073741823", 1073741823, 1023, 3142656},
+    {"Minus1073741823", -1073741823, -1023, -3142656},
+    {"1073741824", 1073741824, 0, 1073741824},
+    {"Minus1073741824", -1073741824, 0, -1073741824},
+    {"2147483647", 2147483647, 0, 2147483647},
+    {"Minus2147483648", -2147483647 - 1, 0, -2147483647 - 1},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(DomainBound, IntCubeRootCases, testing::ValuesIn(domainBound), rowName);
 
 TEST(IntCubeRoot, PerfectCubesAndTheNumbersJustBelowThem)
 {

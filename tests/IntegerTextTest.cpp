@@ -63,19 +63,18 @@ std::optional<std::int32_t> parsed(std::string_view text)
     }
 }
 
+// Names a table's row after its name field, so that adding a row renames none. The tables are
+// kept from clang-format, which packs short rows into columns, so that a new row is one line.
+constexpr auto rowName = [](const auto &info) { return std::string(info.param.name); };
+
+// A row of a table: its name, the text, and the value parsed or `invalid`.
 struct ParseCase {
+    std::string_view name;
     std::string_view text;
-    std::optional<std::int32_t> value; // nullopt: invalid
+    std::optional<std::int32_t> value;
 };
 
-ParseCase ok(std::string_view text, std::int32_t value)
-{
-    return {text, value};
-}
-ParseCase bad(std::string_view text)
-{
-    return {text, std::nullopt};
-}
+constexpr std::nullopt_t invalid = std::nullopt;
 
 void PrintTo(const ParseCase &c, std::ostream *os)
 {
@@ -90,79 +89,196 @@ class ParseIntegerCases : public testing::TestWithParam<ParseCase>
 {
 };
 
-TEST_P(ParseIntegerCases, GivesValueOrNamesTheText)
+// Each text gives its value, or an error that names the text.
+TEST_P(ParseIntegerCases, ParseInteger)
 {
     const ParseCase c = GetParam();
     EXPECT_EQ(parsed(c.text), c.value) << "text " << shown(c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blanks, ParseIntegerCases,
-                         testing::Values(ok(" 12", 12), ok("    -1", -1), ok("   +7", 7),
-                                         ok("  $ff", 255), bad(""), bad(" "), bad("    "),
-                                         bad("12 "), bad(" 12 "), bad("1 2"), bad("- 1"),
-                                         bad("+ 1"), bad("$ 1"), bad("0x 1"), bad("\t1"),
-                                         bad("1\t"), bad(" \t1"), bad("\n1"),
-                                         bad("\xa0"
-                                             "1")));
+// In the tables, an octal escape takes three digits at most: "\2401" is 0xa0, then '1'.
+// clang-format off
+const ParseCase blanks[] = {
+    {"Space12", " 12", 12},
+    {"SpaceSpaceSpaceSpaceMinus1", "    -1", -1},
+    {"SpaceSpaceSpacePlus7", "   +7", 7},
+    {"SpaceSpaceDollarff", "  $ff", 255},
+    {"Empty", "", invalid},
+    {"Space", " ", invalid},
+    {"SpaceSpaceSpaceSpace", "    ", invalid},
+    {"12Space", "12 ", invalid},
+    {"Space12Space", " 12 ", invalid},
+    {"1Space2", "1 2", invalid},
+    {"MinusSpace1", "- 1", invalid},
+    {"PlusSpace1", "+ 1", invalid},
+    {"DollarSpace1", "$ 1", invalid},
+    {"0xSpace1", "0x 1", invalid},
+    {"Tab1", "\t1", invalid},
+    {"1Tab", "1\t", invalid},
+    {"SpaceTab1", " \t1", invalid},
+    {"Newline1", "\n1", invalid},
+    {"ByteA01", "\2401", invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Blanks, ParseIntegerCases, testing::ValuesIn(blanks), rowName);
 
-INSTANTIATE_TEST_SUITE_P(Signs, ParseIntegerCases,
-                         testing::Values(ok("+1", 1), ok("-1", -1), ok("+0", 0), ok("-0", 0),
-                                         bad("+"), bad("-"), bad(" -"), bad("--1"), bad("+-1"),
-                                         bad("-+1"), bad("++1"), bad("1-"), bad("1+"),
-                                         bad("-$-1")));
+// clang-format off
+const ParseCase signs[] = {
+    {"Plus1", "+1", 1},
+    {"Minus1", "-1", -1},
+    {"Plus0", "+0", 0},
+    {"Minus0", "-0", 0},
+    {"Plus", "+", invalid},
+    {"Minus", "-", invalid},
+    {"SpaceMinus", " -", invalid},
+    {"MinusMinus1", "--1", invalid},
+    {"PlusMinus1", "+-1", invalid},
+    {"MinusPlus1", "-+1", invalid},
+    {"PlusPlus1", "++1", invalid},
+    {"1Minus", "1-", invalid},
+    {"1Plus", "1+", invalid},
+    {"MinusDollarMinus1", "-$-1", invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Signs, ParseIntegerCases, testing::ValuesIn(signs), rowName);
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, ParseIntegerCases,
-                         testing::Values(ok("$ff", 255), ok("xff", 255), ok("Xff", 255),
-                                         ok("0xff", 255), ok("0XFF", 255), ok("$aBcD", 0xabcd),
-                                         ok("x1", 1), ok("X1", 1), ok("+$ff", 255), ok("-$1", -1),
-                                         ok("-x10", -16), ok("+0x10", 16), ok(" -0X10", -16),
-                                         bad("$"), bad("x"), bad("X"), bad("0x"), bad("0X"),
-                                         bad("-$"), bad("+0x"), bad(" x"), bad("$-1"), bad("$+1"),
-                                         bad("0x-1"), bad("00x1"), bad("0$1"), bad("1x1"),
-                                         bad("$$1"), bad("0xx1"), bad("$0x1"), bad("x$1"),
-                                         bad("xx1"), bad("ff"), bad("$g"), bad("0xg"), bad("$fg")));
+// clang-format off
+const ParseCase prefixes[] = {
+    {"Dollarff", "$ff", 255},
+    {"xff", "xff", 255},
+    {"Xff", "Xff", 255},
+    {"0xff", "0xff", 255},
+    {"0XFF", "0XFF", 255},
+    {"DollaraBcD", "$aBcD", 0xabcd},
+    {"x1", "x1", 1},
+    {"X1", "X1", 1},
+    {"PlusDollarff", "+$ff", 255},
+    {"MinusDollar1", "-$1", -1},
+    {"Minusx10", "-x10", -16},
+    {"Plus0x10", "+0x10", 16},
+    {"SpaceMinus0X10", " -0X10", -16},
+    {"Dollar", "$", invalid},
+    {"x", "x", invalid},
+    {"X", "X", invalid},
+    {"0x", "0x", invalid},
+    {"0X", "0X", invalid},
+    {"MinusDollar", "-$", invalid},
+    {"Plus0x", "+0x", invalid},
+    {"Spacex", " x", invalid},
+    {"DollarMinus1", "$-1", invalid},
+    {"DollarPlus1", "$+1", invalid},
+    {"0xMinus1", "0x-1", invalid},
+    {"00x1", "00x1", invalid},
+    {"0Dollar1", "0$1", invalid},
+    {"1x1", "1x1", invalid},
+    {"DollarDollar1", "$$1", invalid},
+    {"0xx1", "0xx1", invalid},
+    {"Dollar0x1", "$0x1", invalid},
+    {"xDollar1", "x$1", invalid},
+    {"xx1", "xx1", invalid},
+    {"ff", "ff", invalid},
+    {"Dollarg", "$g", invalid},
+    {"0xg", "0xg", invalid},
+    {"Dollarfg", "$fg", invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Prefixes, ParseIntegerCases, testing::ValuesIn(prefixes), rowName);
 
-INSTANTIATE_TEST_SUITE_P(LeadingZeros, ParseIntegerCases,
-                         testing::Values(ok("0", 0), ok("00", 0), ok("007", 7), ok("-000", 0),
-                                         ok("$0", 0), ok("$0000", 0), ok("$000000000ff", 255),
-                                         ok("0x00000000000000000001", 1), ok("x00", 0)));
+// clang-format off
+const ParseCase leadingZeros[] = {
+    {"0", "0", 0},
+    {"00", "00", 0},
+    {"007", "007", 7},
+    {"Minus000", "-000", 0},
+    {"Dollar0", "$0", 0},
+    {"Dollar0000", "$0000", 0},
+    {"Dollar000000000ff", "$000000000ff", 255},
+    {"0x00000000000000000001", "0x00000000000000000001", 1},
+    {"x00", "x00", 0},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(LeadingZeros, ParseIntegerCases, testing::ValuesIn(leadingZeros), rowName);
 
-INSTANTIATE_TEST_SUITE_P(
-    DecimalRange, ParseIntegerCases,
-    testing::Values(ok("2147483647", kMax), ok("+2147483647", kMax), ok("-2147483647", -kMax),
-                    ok("-2147483648", kMin), ok("0000000000002147483647", kMax),
-                    ok("-0000000000002147483648", kMin), ok("1000000000", 1000000000),
-                    bad("2147483648"), bad("+2147483648"), bad("-2147483649"),
-                    bad("0000000000002147483648"), bad("-0000000000002147483649"),
-                    bad("2147483650"), bad("3000000000"), bad("4294967295"), bad("-4294967295"),
-                    bad("4294967296"), bad("-4294967296"), bad("10000000000"), bad("21474836470"),
-                    bad("18446744073709551616"), bad("99999999999999999999")));
+// clang-format off
+const ParseCase decimalRange[] = {
+    {"2147483647", "2147483647", kMax},
+    {"Plus2147483647", "+2147483647", kMax},
+    {"Minus2147483647", "-2147483647", -kMax},
+    {"Minus2147483648", "-2147483648", kMin},
+    {"0000000000002147483647", "0000000000002147483647", kMax},
+    {"Minus0000000000002147483648", "-0000000000002147483648", kMin},
+    {"1000000000", "1000000000", 1000000000},
+    {"2147483648", "2147483648", invalid},
+    {"Plus2147483648", "+2147483648", invalid},
+    {"Minus2147483649", "-2147483649", invalid},
+    {"0000000000002147483648", "0000000000002147483648", invalid},
+    {"Minus0000000000002147483649", "-0000000000002147483649", invalid},
+    {"2147483650", "2147483650", invalid},
+    {"3000000000", "3000000000", invalid},
+    {"4294967295", "4294967295", invalid},
+    {"Minus4294967295", "-4294967295", invalid},
+    {"4294967296", "4294967296", invalid},
+    {"Minus4294967296", "-4294967296", invalid},
+    {"10000000000", "10000000000", invalid},
+    {"21474836470", "21474836470", invalid},
+    {"18446744073709551616", "18446744073709551616", invalid},
+    {"99999999999999999999", "99999999999999999999", invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(DecimalRange, ParseIntegerCases, testing::ValuesIn(decimalRange), rowName);
 
-INSTANTIATE_TEST_SUITE_P(HexBits, ParseIntegerCases,
-                         testing::Values(ok("$7fffffff", kMax), ok("$80000000", kMin),
-                                         ok("$ffffffff", -1), ok("0XFFFFFFFF", -1),
-                                         ok("$0000000ffffffff", -1), ok("$fffffffe", -2),
-                                         ok("-$80000000", kMin), ok("-$ffffffff", 1),
-                                         ok("-$7fffffff", -kMax), ok("-$0", 0), bad("$100000000"),
-                                         bad("$000000000100000000"), bad("$fffffffff"),
-                                         bad("-$100000000"), bad("$1000000000000000"),
-                                         bad("$10000000000000000"), bad("x1ffffffff")));
+// clang-format off
+const ParseCase hexBits[] = {
+    {"Dollar7fffffff", "$7fffffff", kMax},
+    {"Dollar80000000", "$80000000", kMin},
+    {"Dollarffffffff", "$ffffffff", -1},
+    {"0XFFFFFFFF", "0XFFFFFFFF", -1},
+    {"Dollar0000000ffffffff", "$0000000ffffffff", -1},
+    {"Dollarfffffffe", "$fffffffe", -2},
+    {"MinusDollar80000000", "-$80000000", kMin},
+    {"MinusDollarffffffff", "-$ffffffff", 1},
+    {"MinusDollar7fffffff", "-$7fffffff", -kMax},
+    {"MinusDollar0", "-$0", 0},
+    {"Dollar100000000", "$100000000", invalid},
+    {"Dollar000000000100000000", "$000000000100000000", invalid},
+    {"Dollarfffffffff", "$fffffffff", invalid},
+    {"MinusDollar100000000", "-$100000000", invalid},
+    {"Dollar1000000000000000", "$1000000000000000", invalid},
+    {"Dollar10000000000000000", "$10000000000000000", invalid},
+    {"x1ffffffff", "x1ffffffff", invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(HexBits, ParseIntegerCases, testing::ValuesIn(hexBits), rowName);
 
 // Includes the characters just outside each digit range: '/' ':' '@' 'G' '`' 'g'.
-INSTANTIATE_TEST_SUITE_P(Junk, ParseIntegerCases,
-                         testing::Values(bad("12a"), bad("1e5"), bad("0b1"), bad("1.0"), bad("1:"),
-                                         bad("1/"), bad("$:"), bad("$@"), bad("$G"), bad("$`"),
-                                         bad("1,000"), bad("1_000"), bad("\xc3\xa9"),
-                                         bad("1\xc3\xa9"),
-                                         bad("\xc3\xa9"
-                                             "1"),
-                                         bad("\x80"), bad("\xff"), bad("$\xff"),
-                                         bad("1\0"
-                                             "2"sv),
-                                         bad("1\0"sv),
-                                         bad("\0"
-                                             "1"sv),
-                                         bad("$f\0"sv), bad("\0"sv)));
+// clang-format off
+const ParseCase junk[] = {
+    {"12a", "12a", invalid},
+    {"1e5", "1e5", invalid},
+    {"0b1", "0b1", invalid},
+    {"1Dot0", "1.0", invalid},
+    {"1Colon", "1:", invalid},
+    {"1Slash", "1/", invalid},
+    {"DollarColon", "$:", invalid},
+    {"DollarAt", "$@", invalid},
+    {"DollarG", "$G", invalid},
+    {"DollarBacktick", "$`", invalid},
+    {"1Comma000", "1,000", invalid},
+    {"1Underscore000", "1_000", invalid},
+    {"ByteC3ByteA9", "\xc3\xa9", invalid},
+    {"1ByteC3ByteA9", "1\xc3\xa9", invalid},
+    {"ByteC3ByteA91", "\303\2511", invalid},
+    {"Byte80", "\x80", invalid},
+    {"ByteFF", "\xff", invalid},
+    {"DollarByteFF", "$\xff", invalid},
+    {"1Nul2", "1\0002"sv, invalid},
+    {"1Nul", "1\0"sv, invalid},
+    {"Nul1", "\0001"sv, invalid},
+    {"DollarfNul", "$f\0"sv, invalid},
+    {"Nul", "\0"sv, invalid},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Junk, ParseIntegerCases, testing::ValuesIn(junk), rowName);
 
 // A second reading of the rules, built differently: the text is cut into blanks, sign, prefix
 // and digits; the digit string is judged by its significant length and, for a decimal at the
@@ -337,6 +453,7 @@ TEST(ParseInteger, AgreesWithModelOnRandomTextsNearTheLimits)
 }
 
 struct FormatCase {
+    std::string_view name;
     std::int32_t value;
     std::string_view text;
 };
@@ -350,16 +467,24 @@ class FormatIntegerCases : public testing::TestWithParam<FormatCase>
 {
 };
 
-TEST_P(FormatIntegerCases, GivesPlainDecimal)
+// Each value gives its plain decimal text.
+TEST_P(FormatIntegerCases, FormatInteger)
 {
     EXPECT_EQ(formatInteger(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FormatIntegerCases,
-                         testing::Values(FormatCase{0, "0"}, FormatCase{7, "7"},
-                                         FormatCase{-7, "-7"}, FormatCase{1000, "1000"},
-                                         FormatCase{-10, "-10"}, FormatCase{kMax, "2147483647"},
-                                         FormatCase{kMin, "-2147483648"}));
+// clang-format off
+const FormatCase values[] = {
+    {"0", 0, "0"},
+    {"7", 7, "7"},
+    {"Minus7", -7, "-7"},
+    {"1000", 1000, "1000"},
+    {"Minus10", -10, "-10"},
+    {"2147483647", kMax, "2147483647"},
+    {"Minus2147483648", kMin, "-2147483648"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Values, FormatIntegerCases, testing::ValuesIn(values), rowName);
 
 TEST(FormatInteger, RoundTripsThroughParseInteger)
 {

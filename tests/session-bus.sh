@@ -5,7 +5,7 @@
 #   session-bus.sh [--none] -- CMD...
 # Exits with CMD's status.
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/session-command.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/require-tools.sh"
 
 usage() {
@@ -39,16 +39,13 @@ unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_WINDOWID \
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/session-bus.XXXXXX")
 chmod 700 "$work"
-bus_pid='' cmd_pid=''
+bus_pid=''
 
 stop() {
-    end_processes "$cmd_pid" "$bus_pid"
+    end_processes "$bus_pid"
     rm -rf "$work"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 if $none; then
     # With no address set, libdbus tries $XDG_RUNTIME_DIR/bus, then has dbus-launch (dbus-x11)
@@ -72,10 +69,4 @@ else
     export DBUS_SESSION_BUS_ADDRESS=$address
 fi
 
-# In the background so that a signal reaches the traps at once.
-"$@" &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-exit "$status"
+run_command "$@"

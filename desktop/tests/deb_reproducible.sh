@@ -2,10 +2,12 @@
 # deb_reproducible.sh SOURCE BUILD DEB WORK: builds the program a second time from a copy of
 # SOURCE in WORK (another folder, files of another time), with the compiler and build type of
 # the build folder BUILD, under umask 077 and another time zone, packs it, and checks that the
-# .deb is DEB byte for byte. In a git checkout the copy is of the same commit.
+# .deb is DEB byte for byte. The copy's time stamp comes from where BUILD's came from: the
+# commit BUILD was configured from, whatever has landed since, or else the same fallback.
 set -uo pipefail
 source=$1 build=$2 deb=$3 work=$4
 
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 rm -rf "$work"
 copy=$work/a/much/longer/folder/cuberoot-tester-copy
 mkdir -p "$copy"
@@ -14,14 +16,23 @@ if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
     (cd "$source" && git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
         xargs -0 cp --parents -t "$copy") || { echo "FAIL: copy" >&2; exit 1; }
-    git_dir=$(cd "$source" && cd "$(git rev-parse --git-dir)" && pwd)
-    export GIT_DIR=$git_dir GIT_WORK_TREE=$copy
 else
     tar -C "$source" --exclude='./build*' -cf - . | tar -C "$copy" --no-same-permissions -xmf - ||
         { echo "FAIL: copy" >&2; exit 1; }
 fi
+# The copy finds no repository of its own around it; with BUILD's commit, it is in one whose
+# HEAD is that commit, sharing the checkout's objects.
+export GIT_CEILING_DIRECTORIES=$work
+commit=$(cached CUBEROOT_SOURCE_COMMIT)
+if [ -n "$commit" ]; then
+    objects=$(cd "$source" && cd "$(git rev-parse --git-common-dir)/objects" && pwd) &&
+        git init -q --bare "$work/git" && echo "$objects" >"$work/git/objects/info/alternates" &&
+        git --git-dir="$work/git" update-ref --no-deref HEAD "$commit" ||
+        { echo "FAIL: no repository at the commit $commit that $build was configured from" >&2
+          exit 1; }
+    export GIT_DIR=$work/git
+fi
 
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 log=$work/build.log
 (
     umask 077

@@ -6,7 +6,7 @@
 set -uo pipefail
 prefix=$1 id=$2
 shift 2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../../tests/window-title.txt")
 failed=0
 fail() {
     echo "FAIL: $*" >&2

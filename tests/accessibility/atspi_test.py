@@ -7,13 +7,14 @@ import os
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-TITLE = "Integer cube root  tester"
+TITLE = (Path(__file__).resolve().parent.parent / "window-title.txt").read_text().rstrip("\n")
 failures = []
 
 

@@ -1,7 +1,7 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "integration/FrameProbe.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ class ShiftPresses : public QObject
 
 } // namespace
 
-class MutterWindowTest : public session::WindowSuite
+class MutterWindowTest : public session::SessionSuite
 {
     Q_OBJECT
 

@@ -13,7 +13,7 @@
 # whatever happens, and the script exits with CMD's status. Needs no terminal, stdin or GPU.
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
-. "$tests/end-processes.sh"
+. "$tests/session-command.sh"
 . "$tests/require-tools.sh"
 . "$tests/utf8-locale.sh"
 
@@ -27,7 +27,8 @@ fail() {
     exit 1
 }
 
-screen=1024x768 mode=wayland on_bus='' keyboard=
+args=("$@")
+screen=1024x768 mode=wayland keyboard=
 while [ $# -gt 0 ]; do
     case $1 in
     --screen)
@@ -43,10 +44,6 @@ while [ $# -gt 0 ]; do
         keyboard=--keyboard
         shift
         ;;
-    --on-bus) # the second half, run by the first on the session's bus
-        on_bus=1
-        shift
-        ;;
     --)
         shift
         break
@@ -57,7 +54,8 @@ done
 [ $# -gt 0 ] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 
-if [ -z "$on_bus" ]; then
+# First the session's folder and a bus of its own, which what the bus starts inherits.
+make_session() {
     require_tools mutter-session mutter:mutter dbus-send:dbus
     [ "$mode" != x11 ] || require_tools mutter-session Xvfb:xvfb xprop:x11-utils
     [ "$mode" != xwayland ] || require_tools mutter-session Xwayland:xwayland
@@ -71,25 +69,20 @@ if [ -z "$on_bus" ]; then
         unmount_documents "$session/runtime"
         rm -rf "$session"
     }
-    trap cleanup EXIT
-    status=0
-    XDG_RUNTIME_DIR=$session/runtime HOME=$session/home XDG_CONFIG_HOME=$session/home/.config \
-        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome \
-        MUTTER_SESSION_DIR=$session "$tests/session-bus.sh" -- \
-        "$0" --screen "$screen" "--$mode" $keyboard --on-bus -- "$@" || status=$?
-    exit "$status"
-fi
+    ends_with cleanup
+    export XDG_RUNTIME_DIR=$session/runtime HOME=$session/home \
+        XDG_CONFIG_HOME=$session/home/.config XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome \
+        MUTTER_SESSION_DIR=$session
+}
+on_private_bus --first make_session "${args[@]}"
 
 session=${MUTTER_SESSION_DIR:?}
-mutter_pid='' xvfb_pid='' keyboard_pid='' cmd_pid=''
+mutter_pid='' xvfb_pid='' keyboard_pid=''
 # Mutter leads a process group of its own: ending it also ends what it started (Xwayland).
 stop() {
-    end_processes "$cmd_pid" "$keyboard_pid" "${mutter_pid:+-$mutter_pid}" "$xvfb_pid"
+    end_processes "$keyboard_pid" "${mutter_pid:+-$mutter_pid}" "$xvfb_pid"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 log=$session/mutter.log
 if [ "$mode" = x11 ]; then
@@ -164,10 +157,4 @@ fi
 export MUTTER_SESSION_PID=$mutter_pid XDG_SESSION_TYPE=wayland
 [ "$mode" != x11 ] || export XDG_SESSION_TYPE=x11 X_SESSION_SERVER_PID=$xvfb_pid
 
-# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$@" </dev/null &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-exit "$status"
+run_command "$@"

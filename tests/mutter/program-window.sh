@@ -16,16 +16,16 @@ program=$1
 here=$(dirname "${BASH_SOURCE[0]}")
 
 . "$here/../within.sh"
-protocol=$(mktemp "${TMPDIR:-/tmp}/program-window-protocol.XXXXXX")
-program_pid=''
-trap 'kill "$program_pid" 2>/dev/null || true; rm -f "$protocol"' EXIT
+# shellcheck source=../start-program.sh
+. "$here/../start-program.sh"
+# In place of start-program.sh's: the program's standard error is its protocol log.
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-WAYLAND_DEBUG=client "$program" 2>"$protocol" &
-program_pid=$!
+start_program program-window-protocol env WAYLAND_DEBUG=client "$program"
+protocol=$errors
 input() { "$here/remote-input.py" "$@"; }
 
 # The sizes in xdg_surface@N.set_window_geometry(x, y, w, h) of the first toplevel's surface
@@ -41,20 +41,17 @@ read_geometry() {
         "$protocol" | awk -F', ' '{ print $3 "x" $4 }' | uniq | paste -s -d ' ')
     [ -n "$geometry" ]
 }
-told() {
-    kill -0 "$program_pid" 2>/dev/null || fail "the program exited before showing its window"
-    read_geometry
-}
-within 30 told || fail "the window never told its geometry"
+await_window 30 "the window never told its geometry" read_geometry
 
 # Alt+F4 asks the focused window to close: once the window has the keyboard.
 focused() { grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$protocol"; }
 within 30 focused || fail "the window never got the keyboard"
 input "key alt+F4" || fail "could not press Alt+F4"
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after Alt+F4"
 status=0
-wait "$program_pid" || status=$?
+wait "$pid" || status=$?
+pid=''
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 read_geometry
 [ "$geometry" = 310x230 ] || fail "window geometries '$geometry', expected 310x230 alone"

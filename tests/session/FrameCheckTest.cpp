@@ -10,7 +10,7 @@
 
 #include "forms/Application.h"
 #include "integration/FrameProbe.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QProcess>

@@ -18,7 +18,7 @@ set -euo pipefail
 }
 program=$1
 name=$(basename "$program")
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../within.sh"
@@ -29,7 +29,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 mutter=
 [ -z "${MUTTER_SESSION_PID:-}" ] || [ -n "${X_SESSION_SERVER_PID:-}" ] || mutter=1
 [ -z "$mutter" ] || export WAYLAND_DEBUG=client
-start_program "$program" lost-display
+start_program lost-display "$program"
 
 if [ -n "$mutter" ]; then
     # One word for each toplevel made and not yet destroyed.
@@ -76,7 +76,7 @@ else
 fi
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program exited before the display went away"; }
-within 30 shown || { alive; fail "no window of the program appeared"; }
+await_window 30 "no window of the program appeared" shown
 # Keys that come before the program has the keyboard are lost, the first ones of a try. Any try
 # cut short that way leaves the field empty or holding the minus, the focus in it or on GO; from
 # each of those states a few more tries press GO on a lone minus.
@@ -92,7 +92,7 @@ exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after its display went away"
 status=0
 wait "$pid" || status=$?
-trap 'rm -f "$errors"' EXIT
+pid=''
 said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa\.wayland\.textinput: ' \
     -e '^qt\.qpa\.wayland: Ignoring unexpected wl_keyboard\.leave event' \
     -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \

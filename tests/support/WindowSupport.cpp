@@ -25,6 +25,11 @@ bool WindowUnderTest::makeWindow()
     return edit_ && root_ && remainder_ && go_;
 }
 
+QString windowTitle()
+{
+    return QStringLiteral(WINDOW_TITLE);
+}
+
 QString invalidMessage(const QString &shown)
 {
     return QLatin1Char('\'') + shown + QStringLiteral("' is not a valid integer value.");

@@ -41,6 +41,9 @@ class WindowUnderTest
     QPushButton *go_ = nullptr;
 };
 
+// Returns the title the window must carry, as tests/window-title.txt gives it.
+QString windowTitle();
+
 // Returns the error box's text for the field text as the box shows it: the program's words.
 QString invalidMessage(const QString &shown);
 // Returns the same with the text isolated in FSI ... PDI and the whole led by LRM, as for a text

@@ -1,6 +1,6 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QClipboard>
@@ -24,8 +24,6 @@ namespace
 
 using session::kWaitMs;
 using session::run;
-
-const QString kTitle = QStringLiteral("Integer cube root  tester");
 
 // Real input through the compositor, from wtype's virtual keyboard: "type TEXT" types TEXT,
 // "key K1 K2..." presses the named keys, "shift+Tab" with Shift held.
@@ -139,7 +137,7 @@ bool clickAt(QPoint at)
 
 } // namespace
 
-class WaylandWindowTest : public session::WindowSuite
+class WaylandWindowTest : public session::SessionSuite
 {
     Q_OBJECT
 
@@ -203,7 +201,7 @@ void WaylandWindowTest::init()
     std::optional<QJsonObject> window;
     WAIT_VERIFY((window = compositorWindow([](const QJsonObject &node) {
                      return node.value(QStringLiteral("focused")).toBool() &&
-                            node.value(QStringLiteral("name")).toString() == kTitle;
+                            node.value(QStringLiteral("name")).toString() == support::windowTitle();
                  })).has_value());
     windowId_ = window->value(QStringLiteral("id")).toInteger();
 }

@@ -14,13 +14,13 @@ set -euo pipefail
     exit 2
 }
 program=$1 shell=$2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 # shellcheck source=../start-program.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
 
-start_program "$program" program-window
+start_program program-window "$program"
 
 # The program's windows as sway has them, one JSON object a line.
 windows() {
@@ -29,11 +29,10 @@ windows() {
 }
 main='' main_id='' box=''
 find_main() {
-    kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
     main=$(windows | jq -c --arg title "$title" 'select(.name == $title)' | head -n 1)
     [ -n "$main" ] && [ "$(jq '.focused' <<<"$main")" = true ]
 }
-within 30 find_main || fail "no focused window of the program appeared"
+await_window 30 "no focused window of the program appeared" find_main
 main_id=$(jq '.id' <<<"$main")
 
 [ "$(jq -r '.shell' <<<"$main")" = "$shell" ] || fail "shell: $(jq -r '.shell' <<<"$main")"

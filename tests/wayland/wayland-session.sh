@@ -12,7 +12,7 @@
 # config.
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/..
-. "$tests/end-processes.sh"
+. "$tests/session-command.sh"
 . "$tests/require-tools.sh"
 . "$tests/utf8-locale.sh"
 
@@ -21,6 +21,7 @@ usage() {
     exit 2
 }
 
+args=("$@")
 screen=1920x1080 scale=1 xwayland=disable keyboard=
 while [ $# -gt 0 ]; do
     case $1 in
@@ -57,6 +58,9 @@ require_tools wayland-session sway:sway swaymsg:sway setpriv:util-linux
 [ "$xwayland" != enable ] || require_tools wayland-session Xwayland:xwayland xhost:x11-xserver-utils
 [ -z "$keyboard" ] || require_tools wayland-session wtype:wtype jq:jq wl-copy:wl-clipboard
 
+# The session's bus comes first: everything of the session runs on it.
+on_private_bus "${args[@]}"
+
 # Nothing of a session outside reaches this one.
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY WAYLAND_SOCKET SWAYSOCK I3SOCK
 export XDG_SESSION_TYPE=wayland
@@ -73,17 +77,16 @@ fi
 compositor=$session/compositor
 mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime"
 [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$compositor"
-sway_pid='' keyboard_pid='' cmd_pid=''
+sway_pid='' keyboard_pid=''
 
-# sway leads a process group of its own: ending it also ends what it started (Xwayland).
+# sway leads a process group of its own: ending it also ends what it started (Xwayland). The bus
+# outlives the session, and with it a desktop portal's document store in the runtime folder.
 stop() {
-    end_processes "$cmd_pid" "$keyboard_pid" "${sway_pid:+-$sway_pid}"
+    end_processes "$keyboard_pid" "${sway_pid:+-$sway_pid}"
+    unmount_documents "$session/runtime"
     rm -rf "$session"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 fail() {
     echo "wayland-session: $*" >&2
@@ -146,10 +149,4 @@ if [ -n "$keyboard" ]; then
     [ "$(keyboards)" -gt 0 ] || fail "the virtual keyboard did not appear"
 fi
 
-# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$tests/session-bus.sh" -- "$@" &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-exit "$status"
+run_command "$@"

@@ -9,62 +9,37 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 namespace offscreen
 {
 
-BoxWatch::BoxWatch(int intervalMs)
+support::BoxWatcher::Close clickOk(const QString &reference)
 {
-    timer_.setInterval(intervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-}
-
-void BoxWatch::poll()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal == nullptr)
-        return;
-    SeenBox s;
-    if (onOpen_)
-        onOpen_();
-    s.className = QString::fromLatin1(modal->metaObject()->className());
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    if (box == nullptr) {
-        seen_.push_back(s);
-        modal->close();
-        return;
-    }
-    static_cast<support::BoxShown &>(s) = support::boxShown(*box);
-    s.format = box->textFormat();
-    s.buttons = int(box->buttons().size());
-    QAbstractButton *ok = box->button(QMessageBox::Ok);
-    s.okButton = ok != nullptr;
-    if (QLabel *label = support::messageLabel(*box)) {
-        s.labelFont = label->font();
-        s.labelName = label->accessibleName();
-        if (!reference_.isNull()) {
-            s.label = label->grab().toImage();
-            label->setText(reference_);
-            s.reference = label->grab().toImage();
+    return [reference](QMessageBox &box, support::SeenBox &s) {
+        if (QLabel *label = support::messageLabel(box)) {
+            if (!reference.isNull()) {
+                s.label = label->grab().toImage();
+                label->setText(reference);
+                s.reference = label->grab().toImage();
+            }
+            if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
+                s.labelFocusable = a->state().focusable;
+            // A drag across the whole label, as a user selects its text.
+            const int y = label->height() / 2;
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+            QTest::mouseMove(label, QPoint(label->width() - 2, y));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, y));
+            s.labelSelectedByDrag = label->hasSelectedText();
         }
-        s.labelFocus = label->focusPolicy();
-        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
-            s.labelFocusable = a->state().focusable;
-        // A drag across the whole label, as a user selects its text.
-        const int y = label->height() / 2;
-        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
-        QTest::mouseMove(label, QPoint(label->width() - 2, y));
-        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 2, y));
-        s.labelSelectedByDrag = label->hasSelectedText();
-    }
-    seen_.push_back(s);
-    if (QAbstractButton *b = ok ? ok : box->buttons().value(0))
-        QTest::mouseClick(b, Qt::LeftButton);
-    else
-        box->reject();
+        QAbstractButton *ok = box.button(QMessageBox::Ok);
+        if (QAbstractButton *b = ok ? ok : box.buttons().value(0))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            box.reject();
+    };
 }
 
 namespace
@@ -82,19 +57,19 @@ void dropSizeHintNotice(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-void WindowSuite::initTestCase()
+void OffscreenSuite::initTestCase()
 {
     previousHandler = qInstallMessageHandler(dropSizeHintNotice);
     QVERIFY(TApplication::instance() != nullptr);
     QCOMPARE(TApplication::instance()->title(), QStringLiteral("window_tests"));
 }
 
-void WindowSuite::cleanupTestCase()
+void OffscreenSuite::cleanupTestCase()
 {
     qInstallMessageHandler(previousHandler);
 }
 
-void WindowSuite::init()
+void OffscreenSuite::init()
 {
     QVERIFY(makeWindow());
     form_->show();
@@ -102,12 +77,12 @@ void WindowSuite::init()
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
 }
 
-void WindowSuite::cleanup()
+void OffscreenSuite::cleanup()
 {
     form_.reset();
 }
 
-void WindowSuite::type(const support::Strokes &strokes)
+void OffscreenSuite::type(const support::Strokes &strokes)
 {
     support::send(form_->windowHandle(), strokes);
 }

@@ -1,65 +1,25 @@
 #pragma once
 // What the Qt Test suites of the window on the offscreen platform share: a fresh window for each
-// case, its controls, key strokes sent to it, and a watch that notes and closes the error box.
+// case, its controls, key strokes sent to it, and how a box watcher closes the error box here.
 
+#include "tests/support/BoxWatcher.h"
 #include "tests/support/WindowSupport.h"
 
-#include <QFont>
-#include <QImage>
-#include <QMessageBox>
 #include <QObject>
-#include <QTimer>
-
-#include <functional>
-#include <vector>
+#include <QString>
 
 namespace offscreen
 {
 
-// What the box showed that the watch closed.
-struct SeenBox : support::BoxShown {
-    QString className;
-    Qt::TextFormat format = Qt::AutoText;
-    int buttons = 0;
-    bool okButton = false;
-    QFont labelFont;
-    QString labelName; // the text label's accessible name
-    Qt::FocusPolicy labelFocus = Qt::StrongFocus;
-    bool labelFocusable = true; // as a screen reader sees it
-    bool labelSelectedByDrag = false;
-    // With a reference text: what the box's text label drew, then what it drew for the reference.
-    QImage label;
-    QImage reference;
-};
-
-// While it lives, polls for an application-modal window, notes what it shows and closes it with
-// a click on its button, so that a test never hangs on a box it did not expect.
-class BoxWatch
-{
-  public:
-    explicit BoxWatch(int intervalMs);
-
-    // Returns the boxes seen so far, in order.
-    const std::vector<SeenBox> &seen() const { return seen_; }
-
-    // Each box's label draws this text too, in its place, before the box is closed.
-    void drawAlso(const QString &reference) { reference_ = reference; }
-
-    // Runs first thing for each box.
-    void onOpen(std::function<void()> action) { onOpen_ = std::move(action); }
-
-  private:
-    void poll();
-
-    QTimer timer_;
-    QString reference_;
-    std::function<void()> onOpen_;
-    std::vector<SeenBox> seen_;
-};
+// The closing step of a box watcher for the offscreen suites: notes whether the box's text label
+// is focusable as a screen reader sees it and whether a drag across it selects its text, and,
+// with a reference text, what the label drew and then what it drew for the reference in its
+// place; then clicks the box's OK button (its first button where it has none).
+support::BoxWatcher::Close clickOk(const QString &reference = {});
 
 // A suite of the window: each case starts with a new window, shown and active, its field focused
 // and the clipboard holding "99". A suite derives from it and adds its cases as private slots.
-class WindowSuite : public QObject, protected support::WindowUnderTest
+class OffscreenSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -74,13 +34,27 @@ class WindowSuite : public QObject, protected support::WindowUnderTest
     void cleanup();
 };
 
-// Each runs its suite of the window in the program's application; returns qExec's status.
-int runLayoutSuite(int argc, char *argv[]);
-int runTypingSuite(int argc, char *argv[]);
-int runKeysSuite(int argc, char *argv[]);
-int runGoSuite(int argc, char *argv[]);
-int runPasteSuite(int argc, char *argv[]);
-int runErrorBoxSuite(int argc, char *argv[]);
-int runFocusSuite(int argc, char *argv[]);
+// A suite of window_tests: `window_tests behaviour` runs it.
+struct SuiteEntry {
+    const char *behaviour;
+    int (*run)(int argc, char *argv[]);
+};
+
+// Returns the suites that WINDOW_SUITE added, in the order their files were compiled.
+std::vector<SuiteEntry> &suites();
+
+// Adds a suite to suites() as it is constructed, before main() runs.
+struct SuiteAdded {
+    SuiteAdded(const char *behaviour, int (*run)(int argc, char *argv[]))
+    {
+        suites().push_back({behaviour, run});
+    }
+};
 
 } // namespace offscreen
+
+// At the end of tests/window/Window<Behaviour>Test.cpp: runs its class Window<Behaviour>Test, a
+// suite on offscreen::OffscreenSuite, for `window_tests <Behaviour>`.
+#define WINDOW_SUITE(Behaviour)                                                                    \
+    static const offscreen::SuiteAdded addedWindow##Behaviour##Test(                               \
+        #Behaviour, &support::runSuite<Window##Behaviour##Test>)

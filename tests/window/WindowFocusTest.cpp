@@ -94,7 +94,7 @@ QImage settledLook(QWidget *w)
 
 } // namespace
 
-class WindowFocusTest : public offscreen::WindowSuite
+class WindowFocusTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -180,9 +180,6 @@ void WindowFocusTest::focusShows()
              qPrintable(QStringLiteral("%1 pixels of the field's edge show").arg(edge)));
 }
 
-int offscreen::runFocusSuite(int argc, char *argv[])
-{
-    return runSuite<WindowFocusTest>(argc, argv);
-}
+WINDOW_SUITE(Focus);
 
 #include "WindowFocusTest.moc"

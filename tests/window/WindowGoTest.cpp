@@ -18,10 +18,10 @@
 #include <vector>
 
 using namespace support;
-using offscreen::BoxWatch;
-using offscreen::SeenBox;
+using support::BoxWatcher;
+using support::SeenBox;
 
-class WindowGoTest : public offscreen::WindowSuite
+class WindowGoTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ void WindowGoTest::go()
     remainder_->setText(QStringLiteral("8"));
     std::vector<SeenBox> seen;
     {
-        BoxWatch watch(10);
+        BoxWatcher watch(10, offscreen::clickOk());
         QTest::mouseClick(go_, Qt::LeftButton);
         seen = watch.seen();
     }
@@ -109,8 +109,8 @@ void WindowGoTest::go()
     QCOMPARE(box.format, Qt::PlainText);
     QCOMPARE(box.title, TApplication::instance()->title());
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, 1);
-    QVERIFY(box.okButton);
+    QCOMPARE(box.buttons.size(), 1);
+    QVERIFY(box.buttons.contains(QMessageBox::Ok));
     QCOMPARE(root_->text(), QStringLiteral("7"));
     QCOMPARE(remainder_->text(), QStringLiteral("8"));
     checkUsableAfterBox();
@@ -165,7 +165,7 @@ void WindowGoTest::randomTexts()
 
     int validCount = 0;
     int invalidCount = 0;
-    BoxWatch watch(0);
+    BoxWatcher watch(0, offscreen::clickOk());
     for (int i = 0; i < 3000; ++i) {
         edit_->setText(randomText());
         const QString text = edit_->text();
@@ -205,9 +205,6 @@ void WindowGoTest::randomTexts()
              qPrintable(QStringLiteral("%1 valid, %2 invalid").arg(validCount).arg(invalidCount)));
 }
 
-int offscreen::runGoSuite(int argc, char *argv[])
-{
-    return runSuite<WindowGoTest>(argc, argv);
-}
+WINDOW_SUITE(Go);
 
 #include "WindowGoTest.moc"

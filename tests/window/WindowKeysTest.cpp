@@ -10,7 +10,7 @@
 
 using namespace support;
 
-class WindowKeysTest : public offscreen::WindowSuite
+class WindowKeysTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -74,9 +74,6 @@ void WindowKeysTest::keysOnGo()
     QVERIFY(form_->isVisible());
 }
 
-int offscreen::runKeysSuite(int argc, char *argv[])
-{
-    return runSuite<WindowKeysTest>(argc, argv);
-}
+WINDOW_SUITE(Keys);
 
 #include "WindowKeysTest.moc"

@@ -14,7 +14,7 @@
 
 using namespace support;
 
-class WindowLayoutTest : public offscreen::WindowSuite
+class WindowLayoutTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -126,7 +126,7 @@ void WindowLayoutTest::windowProperties()
 {
     QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
     QCOMPARE(QString::fromLatin1(form_->metaObject()->className()), QStringLiteral("TForm1"));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Integer cube root  tester"));
+    QCOMPARE(form_->windowTitle(), support::windowTitle());
     QCOMPARE(form_->font().family(), QStringLiteral("Arial"));
     QCOMPARE(form_->font().pixelSize(), 16);
     QVERIFY(!form_->font().bold());
@@ -152,9 +152,6 @@ void WindowLayoutTest::placedInsideScreen()
     QTRY_COMPARE(form_->frameGeometry(), QRect(left, 112, 310, 230));
 }
 
-int offscreen::runLayoutSuite(int argc, char *argv[])
-{
-    return runSuite<WindowLayoutTest>(argc, argv);
-}
+WINDOW_SUITE(Layout);
 
 #include "WindowLayoutTest.moc"

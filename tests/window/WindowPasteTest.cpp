@@ -15,7 +15,7 @@
 
 using namespace support;
 
-class WindowPasteTest : public offscreen::WindowSuite
+class WindowPasteTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -152,9 +152,6 @@ void WindowPasteTest::contextMenu()
     QCOMPARE(refusals.count(), 1);
 }
 
-int offscreen::runPasteSuite(int argc, char *argv[])
-{
-    return runSuite<WindowPasteTest>(argc, argv);
-}
+WINDOW_SUITE(Paste);
 
 #include "WindowPasteTest.moc"

@@ -4,29 +4,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
-namespace
+std::vector<offscreen::SuiteEntry> &offscreen::suites()
 {
-
-struct Suite {
-    const char *behaviour;
-    int (*run)(int argc, char *argv[]);
-};
-
-constexpr Suite kSuites[] = {
-    {"Layout", offscreen::runLayoutSuite}, {"Typing", offscreen::runTypingSuite},
-    {"Keys", offscreen::runKeysSuite},     {"Go", offscreen::runGoSuite},
-    {"Paste", offscreen::runPasteSuite},   {"ErrorBox", offscreen::runErrorBoxSuite},
-    {"Focus", offscreen::runFocusSuite},
-};
-
-} // namespace
+    static std::vector<SuiteEntry> added;
+    return added;
+}
 
 int main(int argc, char *argv[])
 {
-    for (const Suite &suite : kSuites) {
+    for (const offscreen::SuiteEntry &suite : offscreen::suites()) {
         if (argc < 2 || std::strcmp(argv[1], suite.behaviour) != 0)
             continue;
         // The program's name, then Qt Test's arguments.
@@ -38,7 +26,7 @@ int main(int argc, char *argv[])
     }
     std::fprintf(stderr, "usage: %s BEHAVIOUR [Qt Test arguments]; BEHAVIOUR is one of:",
                  argc > 0 ? argv[0] : "window_tests");
-    for (const Suite &suite : kSuites)
+    for (const offscreen::SuiteEntry &suite : offscreen::suites())
         std::fprintf(stderr, " %s", suite.behaviour);
     std::fputc('\n', stderr);
     return 2;

@@ -17,7 +17,7 @@
 
 using namespace support;
 
-class WindowTypingTest : public offscreen::WindowSuite
+class WindowTypingTest : public offscreen::OffscreenSuite
 {
     Q_OBJECT
 
@@ -225,9 +225,6 @@ void WindowTypingTest::inputMethodCommit()
     QCOMPARE(edit_->text(), expected);
 }
 
-int offscreen::runTypingSuite(int argc, char *argv[])
-{
-    return runSuite<WindowTypingTest>(argc, argv);
-}
+WINDOW_SUITE(Typing);
 
 #include "WindowTypingTest.moc"

@@ -2,18 +2,18 @@
 // mapped, the process is aware of each monitor's resolution, and the clipboard's raw UTF-16
 // reaches the error box whole.
 #include "forms/Controls.h"
+#include "tests/support/BoxWatcher.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -84,20 +84,19 @@ class WineWindowTest : public QObject, protected support::WindowUnderTest
         edit_->paste();
         QCOMPARE(edit_->text(), QStringLiteral("1") + QChar(u'\xdada') + QStringLiteral("2"));
 
-        QString shown;
-        QString spoken;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (QMessageBox *box = support::openMessageBox()) {
-                shown = support::boxShown(*box).text;
-                spoken = support::messageLabel(*box)->accessibleName();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        watch.start(10);
-        QTest::mouseClick(go_, Qt::LeftButton);
-        QCOMPARE(shown, support::invalidMessage(QStringLiteral("1\u2039U+DADA\u203a2")));
-        QCOMPARE(spoken, support::invalidMessage(QStringLiteral("1 unpaired surrogate U+DADA 2")));
+        std::vector<support::SeenBox> seen;
+        {
+            support::BoxWatcher watch(10, [](QMessageBox &box, support::SeenBox &) {
+                QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(go_, Qt::LeftButton);
+            seen = watch.seen();
+        }
+        QCOMPARE(seen.size(), std::size_t(1));
+        QCOMPARE(seen.front().text,
+                 support::invalidMessage(QStringLiteral("1\u2039U+DADA\u203a2")));
+        QCOMPARE(seen.front().labelName,
+                 support::invalidMessage(QStringLiteral("1 unpaired surrogate U+DADA 2")));
     }
 };
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Tests the Windows installer in the Wine prefix of the session that wine-session.sh made, as a
-# table of scenarios: each sets up installs (of this version, or of a newer one made from the same
-# script), runs the installer or an uninstall, and checks its exit status and what it left: the
-# installs (files, Start-menu shortcut, uninstall entry) or, where it must change nothing, the
-# registry, the file tree and the Start menu as they were before. Every scenario then ends with
-# the uninstall entries' quiet uninstall strings, which must leave the prefix as it was at first.
+# table of scenarios: each sets up installs (of this version, of a newer one made from the same
+# script, or of an earlier version with its own Start-menu folder), runs the installer or an
+# uninstall, and checks its exit status and what it left: the installs (files, Start-menu
+# shortcut, uninstall entry) or, where it must change nothing, the registry, the file tree and the
+# Start menu as they were before. Every scenario then ends with the uninstall entries' quiet
+# uninstall strings, which must leave the prefix as it was at first.
 #   installer.sh SETUP.exe PROJECT.nsi   (PROJECT.nsi: the script cpack made SETUP.exe from)
 set -euo pipefail
 [ $# -eq 2 ] || {
@@ -12,18 +13,21 @@ set -euo pipefail
     exit 2
 }
 setup=$1 project=$2
-title='Integer cube root  tester'
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 version=$(basename "$setup" | sed 's/^cuberoot-tester-\(.*\)-win64-setup.exe$/\1/')
 newer_version=9.9.0
 entry_path='Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester'
 drive=$WINEPREFIX/drive_c
 
+. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+# shellcheck source=../start-program.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
+
+# In place of start-program.sh's: names the scenario.
 fail() {
     echo "FAIL: ${scenario:+$scenario: }$*" >&2
     exit 1
 }
-
-. "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
 
 # The installer's own version information, as Explorer shows it.
 info=$(strings -el "$setup")
@@ -36,15 +40,101 @@ winvar() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 unix() { winepath -u "$1" 2>/dev/null | sed 's|/$||'; }
 temp=$(unix "$(winvar TEMP)")
 user_dir="$(winvar LOCALAPPDATA)\\Programs\\cuberoot-tester"
-user_menu="$(unix "$(winvar APPDATA)")/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
+user_programs="$(unix "$(winvar APPDATA)")/Microsoft/Windows/Start Menu/Programs"
+user_menu="$user_programs/Cube Root Tester"
 all_dir='C:\Program Files\cuberoot-tester'
-all_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Cube Root Tester"
+all_programs="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
+all_menu="$all_programs/Cube Root Tester"
 
 # The newer version: the same script, another version.
 newer=$temp/cuberoot-tester-$newer_version-win64-setup.exe
 sed -e "s/^\\( *!define VERSION \\).*/\\1\"$newer_version\"/" \
     -e "s|^\\( *OutFile \\).*|\\1\"$newer\"|" "$project" >"$temp/newer.nsi"
 makensis -V1 "$temp/newer.nsi" >/dev/null || fail "makensis could not make the newer installer"
+
+# An install of an earlier version as far as the registry and the Start menu go. Its wizard let
+# the user choose the Start-menu folder, which it recorded under its vendor key and in its entry,
+# and put the program's and the uninstaller's shortcuts there; its uninstaller removed that record
+# first, then the default folder's shortcuts, and of the chosen folder's only the uninstaller's.
+# Its one file is its uninstaller. Made with makensis -DMENU=FOLDER -DVERSION=V -DOUT=SETUP.exe.
+cat >"$temp/earlier.nsi" <<'EOF'
+Unicode true
+Target amd64-unicode
+!include LogicLib.nsh
+!include FileFunc.nsh
+!define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\cuberoot-tester"
+!define VENDOR "Software\Cube Root Tester developers\cuberoot-tester"
+Name "Cube Root Tester"
+OutFile "${OUT}"
+RequestExecutionLevel highest
+Var START_MENU
+
+Function .onInit
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/CurrentUser" $R1
+  ${If} ${Errors}
+    SetShellVarContext all
+    StrCpy $INSTDIR "$PROGRAMFILES64\cuberoot-tester"
+  ${Else}
+    SetShellVarContext current
+    StrCpy $INSTDIR "$LOCALAPPDATA\Programs\cuberoot-tester"
+  ${EndIf}
+FunctionEnd
+
+Section
+  SetOutPath "$INSTDIR"
+  WriteRegStr SHCTX "${VENDOR}" "" $INSTDIR
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  WriteRegStr SHCTX "${ENTRY}" "DisplayName" "Cube Root Tester"
+  WriteRegStr SHCTX "${ENTRY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${ENTRY}" "Publisher" "Cube Root Tester developers"
+  WriteRegStr SHCTX "${ENTRY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr SHCTX "${ENTRY}" "NoRepair" "1"
+  WriteRegStr SHCTX "${ENTRY}" "NoModify" "1"
+  WriteRegStr SHCTX "${ENTRY}" "DisplayIcon" "$INSTDIR\cuberoot-tester.exe"
+  CreateDirectory "$SMPROGRAMS\${MENU}"
+  CreateShortCut "$SMPROGRAMS\${MENU}\Cube Root Tester.lnk" "$INSTDIR\.\cuberoot-tester.exe"
+  CreateShortCut "$SMPROGRAMS\${MENU}\Uninstall.lnk" "$INSTDIR\Uninstall.exe"
+  WriteRegStr SHCTX "${ENTRY}" "StartMenu" "${MENU}"
+  WriteRegStr SHCTX "${VENDOR}" "Start Menu Folder" "${MENU}"
+  WriteRegStr SHCTX "${ENTRY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${ENTRY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${ENTRY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${ENTRY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${ENTRY}" "EstimatedSize" $0
+SectionEnd
+
+Function un.onInit
+  SetShellVarContext current
+  ReadRegStr $R0 HKLM "${ENTRY}" "InstallLocation"
+  ${If} $R0 == $INSTDIR
+    SetShellVarContext all
+  ${EndIf}
+FunctionEnd
+
+Section Uninstall
+  ReadRegStr $START_MENU SHCTX "${ENTRY}" "StartMenu"
+  Delete "$INSTDIR\Uninstall.exe"
+  DeleteRegKey SHCTX "${ENTRY}"
+  RMDir "$INSTDIR"
+  DeleteRegKey SHCTX "${VENDOR}"
+  Delete "$SMPROGRAMS\Cube Root Tester\Uninstall.lnk"
+  Delete "$SMPROGRAMS\Cube Root Tester\Cube Root Tester.lnk"
+  RMDir "$SMPROGRAMS\Cube Root Tester"
+  Delete "$SMPROGRAMS\$START_MENU\Uninstall.lnk"
+  StrCpy $R0 "$SMPROGRAMS\$START_MENU"
+  loop:
+    ClearErrors
+    RMDir $R0
+    GetFullPathName $R0 "$R0\.."
+    IfErrors done
+    StrCmp $R0 $SMPROGRAMS done loop
+  done:
+  DeleteRegKey /ifempty SHCTX "${VENDOR}"
+SectionEnd
+EOF
 
 # The prefix's registry, file tree and Start menus; Wine's own folder and settings, the temporary
 # folders and the network cards that Wine lists when a program first asks are left out.
@@ -86,14 +176,39 @@ uninstall() {
     [ "$status" -ne 0 ] || within 30 test ! -e "$dir" || fail "the uninstall left $dir"
 }
 
+# Installs the earlier version for scope all or user with its Start-menu folder $2 (a Windows
+# path below the Start menu's programs; by default its default, "Cube Root Tester"); sets status.
+earlier() {
+    local scope=$1 menu=${2:-Cube Root Tester} exe=$temp/earlier-setup.exe args=(/S)
+    [ "$scope" = all ] || args+=(/CurrentUser)
+    makensis -V1 "-DMENU=$menu" "-DVERSION=$version" "-DOUT=$exe" "$temp/earlier.nsi" >/dev/null ||
+        fail "makensis could not make the earlier installer"
+    status=0
+    wine "$exe" "${args[@]}" || status=$?
+    holds "$scope" "$menu" 'Cube Root Tester.lnk' Uninstall.lnk
+}
+# Checks that Start-menu folder $2 (a Windows path below the programs) of scope all or user holds
+# the files $3... and nothing else; with no files, that there is no such folder.
+holds() {
+    local programs=$all_programs
+    [ "$1" = all ] || programs=$user_programs
+    local folder=$programs/${2//\\//}
+    shift 2
+    if [ $# -eq 0 ]; then
+        [ ! -e "$folder" ] || fail "a Start-menu folder $folder: $(ls "$folder" 2>&1)"
+        return
+    fi
+    [ "$(LC_ALL=C ls "$folder" 2>&1)" = "$(printf '%s\n' "$@" | LC_ALL=C sort)" ] ||
+        fail "the Start-menu folder $folder: $(ls "$folder" 2>&1)"
+}
+
 # Starts the installed program of scope all or user and waits for its window.
-start_program() {
+run_installed() {
     local dir=$all_dir
     [ "$1" = all ] || dir=$user_dir
-    wine "$(unix "$dir")/cuberoot-tester.exe" &
-    pid=$!
+    start_program installed-program wine "$(unix "$dir")/cuberoot-tester.exe"
     window=''
-    within 60 shows_window || fail "the installed program shows no window"
+    await_window 60 "the installed program shows no window" shows_window
 }
 shows_window() {
     window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
@@ -174,6 +289,8 @@ none() {
 
 # Set-up and run steps, ';' between them, ALLDIR standing for the all-users folder:
 #   setup ARG...  newer ARG...   the installer, or the newer one, with its arguments
+#   earlier all|user [FOLDER]    the earlier version, with its Start-menu folder FOLDER
+#   put all|user FILE            a file of the user's in the Start menu, FILE below its programs
 #   ask KEY [newer]              the installer interactively, KEY pressed on its first window
 #   uninstall all|user           the quiet uninstall string
 #   run all|user                 the installed program, left running
@@ -185,12 +302,20 @@ step() {
     case $word in
     setup) run_setup this "$@" ;;
     newer) run_setup newer "$@" ;;
+    earlier) earlier "$@" ;;
+    put) put "$@" ;;
     ask) answer "$@" ;;
     uninstall) uninstall "$@" ;;
-    run) start_program "$1"; status=0 ;;
+    run) run_installed "$1"; status=0 ;;
     remove) rm -rf "$(unix "$1")"; status=0 ;;
     *) fail "no step $word" ;;
     esac
+}
+put() {
+    local programs=$all_programs
+    [ "$1" = all ] || programs=$user_programs
+    mkdir -p "$(dirname "$programs/${2//\\//}")" && : >"$programs/${2//\\//}"
+    status=$?
 }
 steps() {
     local part words
@@ -204,9 +329,9 @@ steps() {
 }
 
 # Each row: name | set-up | run | exit status | after: 'same' (nothing changed) or checks,
-# ';' between them (installed SCOPE VERSION FOLDER, none SCOPE; ALLDIR and USERDIR stand for the
-# default folders). A /D= folder has no space: Wine quotes such an argument, and NSIS ignores a
-# quoted /D=.
+# ';' between them (installed SCOPE VERSION FOLDER, none SCOPE, holds SCOPE MENUFOLDER FILE...;
+# ALLDIR and USERDIR stand for the default folders). A /D= folder has no space: Wine quotes such
+# an argument, and NSIS ignores a quoted /D=.
 A=ALLDIR U=USERDIR N=$newer_version V=$version
 scenarios=(
     "for all users | | setup /S | 0 | installed all $V $A; none user"
@@ -230,6 +355,12 @@ scenarios=(
     "over the running program, asked and cancelled | setup /S; run all | ask Escape | 2 | same"
     "uninstalling the running program | setup /S; run all | uninstall all | 2 | same"
     "the wizard cancelled over an install | setup /S | ask Escape | 1 | same"
+    "an upgrade over the earlier version | earlier all | setup /S | 0 | installed all $V $A"
+    "an upgrade over the earlier version's chosen Start-menu folder | earlier user Tools\\Maths |
+        setup /S /CurrentUser | 0 | installed user $V $U; holds user Tools"
+    "the same, a shortcut of the user's kept in it | earlier all Tools\\Maths;
+        put all Tools\\Maths\\Notes.lnk | setup /S | 0 | installed all $V $A;
+        holds all Tools\\Maths Notes.lnk"
 )
 
 # Places that Windows keeps for a user, which Wine's new prefix lacks.
@@ -271,7 +402,7 @@ for row in "${scenarios[@]}"; do
             [ "$status" -eq 0 ] || fail "the $scope uninstall exited with status $status"
         fi
     done
-    rm -rf "$drive/Tools"
+    rm -rf "$drive/Tools" "$all_programs/Tools" "$user_programs/Tools"
     [ "$(state)" = "$pristine" ] ||
         fail "left after uninstalling:" \
             "$(diff <(echo "$pristine") <(state) | grep '^[<>] \[' | head -40)"

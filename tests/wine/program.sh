@@ -11,27 +11,22 @@ set -euo pipefail
     exit 2
 }
 program=$1
-title='Integer cube root  tester'
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+# shellcheck source=../start-program.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/program-test.XXXXXX")
-wine "$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+start_program program-test wine "$program"
+trap 'end_program; rm -rf "$scratch"' EXIT
 
 window=''
 find_window() {
-    kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
     window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-within 60 find_window || fail "no window titled '$title' appeared"
+await_window 60 "no window titled '$title' appeared" find_window
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 xdotool windowactivate "$window" 2>/dev/null || true
 within 10 is_active "$window" || fail "the window never became active"
@@ -146,6 +141,6 @@ exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 20 exited || fail "the program still runs 20 s after Alt+F4"
 status=0
 wait "$pid" || status=$?
-trap 'rm -rf "$scratch"' EXIT
+pid=''
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 echo "PASS: the program computes, reports invalid text, and closes with status 0"

@@ -10,6 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../require-tools.sh"
+. "$here/../session-command.sh"
 
 usage() {
     echo "usage: $0 [--screen WxH] [--dpi N] [--dlls DIR]... [--show FILE] -- CMD..." >&2
@@ -77,18 +78,15 @@ for dir in ${dlls[@]+"${dlls[@]}"}; do
 done
 export WINEPATH=$winepath
 
-cmd_pid=''
+# Once the command has ended: its report, then every process of this prefix and its server.
+[ -z "$show" ] || rm -f "$show"
 stop() {
-    [ -z "$cmd_pid" ] || kill "$cmd_pid" 2>/dev/null || true
-    # Ends every process of this prefix, then its server.
+    [ -z "$show" ] || [ ! -f "$show" ] || cat "$show"
     wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 # One server for the whole command, so that no process of it ever meets a server that is
 # shutting down after the previous one ended.
@@ -110,11 +108,4 @@ if [ "$dpi" -ne 96 ]; then
     wineserver -p
 fi
 
-[ -z "$show" ] || rm -f "$show"
-"$@" &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-[ -z "$show" ] || [ ! -f "$show" ] || cat "$show"
-exit "$status"
+run_command "$@"

@@ -1,7 +1,7 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractNativeEventFilter>
@@ -152,7 +152,7 @@ bool ownSelection(QClipboard::Mode mode, const QString &text)
 
 } // namespace
 
-class X11WindowTest : public session::WindowSuite
+class X11WindowTest : public session::SessionSuite
 {
     Q_OBJECT
 

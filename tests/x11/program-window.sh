@@ -11,24 +11,18 @@ set -euo pipefail
 program=$1 left=$2 top=$3
 width=310 height=230
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 . "$(dirname "${BASH_SOURCE[0]}")/../within.sh"
+# shellcheck source=../start-program.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../start-program.sh"
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+start_program program-window "$program"
 
 window=''
 find_window() {
-    kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
     window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-within 30 find_window || fail "no window of the program appeared"
+await_window 30 "no window of the program appeared" find_window
 
 # The framed window: the client area from the server, widened by the frame the manager drew.
 frame=''
@@ -64,9 +58,9 @@ settled() {
 }
 within 30 settled || fail "framed window is '${last:-unknown}', expected '$expected'"
 
-title=$(xprop -id "$window" _NET_WM_NAME)
-[ "$title" = '_NET_WM_NAME(UTF8_STRING) = "Integer cube root  tester"' ] ||
-    fail "title: $title"
+title=$(<"$(dirname "${BASH_SOURCE[0]}")/../window-title.txt")
+name=$(xprop -id "$window" _NET_WM_NAME)
+[ "$name" = "_NET_WM_NAME(UTF8_STRING) = \"$title\"" ] || fail "title: $name"
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q '_NET_WM_ACTION_RESIZE' ||
     fail "the window manager does not offer to resize the window"
 
@@ -97,6 +91,6 @@ exited() { ! kill -0 "$pid" 2>/dev/null; }
 within 10 exited || fail "the program still runs 10 s after it was asked to close"
 status=0
 wait "$pid" || status=$?
-trap - EXIT
+pid=''
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 echo "PASS: framed window $frame, closed with status 0"

@@ -7,7 +7,7 @@
 # whatever happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME
 # config.
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/../end-processes.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../session-command.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../require-tools.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../utf8-locale.sh"
 
@@ -16,6 +16,7 @@ usage() {
     exit 2
 }
 
+args=("$@")
 screen=1920x1080 wm=1
 bus=()
 while [ $# -gt 0 ]; do
@@ -50,21 +51,21 @@ done
 require_tools x-session Xvfb:xvfb xauth:xauth mcookie:util-linux openbox:openbox xprop:x11-utils \
     xdotool:xdotool
 
+# The session's bus comes first: everything of the session runs on it.
+on_private_bus "${bus[@]}" "${args[@]}"
+
 # A Wayland session outside must not draw Qt's programs away from this X server.
 unset WAYLAND_DISPLAY WAYLAND_SOCKET XDG_SESSION_TYPE
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/x-session.XXXXXX")
 chmod 700 "$session"
-xvfb_pid='' wm_pid='' cmd_pid=''
+xvfb_pid='' wm_pid=''
 
 stop() {
-    end_processes "$cmd_pid" "$wm_pid" "$xvfb_pid"
+    end_processes "$wm_pid" "$xvfb_pid"
     rm -rf "$session"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 fail() {
     echo "x-session: $*" >&2
@@ -118,10 +119,4 @@ if [ -n "$wm" ]; then
         fail "openbox did not take over the screen"
 fi
 
-# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$(dirname "${BASH_SOURCE[0]}")/../session-bus.sh" "${bus[@]}" -- "$@" &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-exit "$status"
+run_command "$@"

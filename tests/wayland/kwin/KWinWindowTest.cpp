@@ -1,7 +1,7 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -109,7 +109,7 @@ bool onWindow(const QString &id, const QString &action)
 
 } // namespace
 
-class KWinWindowTest : public session::WindowSuite
+class KWinWindowTest : public session::SessionSuite
 {
     Q_OBJECT
 

@@ -16,7 +16,7 @@
 # stdin, no HOME config.
 set -euo pipefail
 tests=$(dirname "${BASH_SOURCE[0]}")/../..
-. "$tests/end-processes.sh"
+. "$tests/session-command.sh"
 . "$tests/require-tools.sh"
 . "$tests/utf8-locale.sh"
 
@@ -27,7 +27,7 @@ usage() {
 }
 
 args=("$@")
-screen=1920x1080 colors='' on_bus='' tools='' nested=''
+screen=1920x1080 colors='' tools='' nested=''
 xwayland=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -55,10 +55,6 @@ while [ $# -gt 0 ]; do
         nested=$2
         shift 2
         ;;
-    --on-bus)
-        on_bus=1
-        shift
-        ;;
     --)
         shift
         break
@@ -77,7 +73,7 @@ require_tools kwin-session kwin_wayland:kwin-wayland
 
 # KWin registers on the session bus that its clients use: first a bus of its own, with the
 # session's own home and runtime folder, which what the bus starts (a desktop portal) works in.
-if [ -z "$on_bus" ]; then
+make_session() {
     session=$(mktemp -d "${TMPDIR:-/tmp}/kwin-session.XXXXXX")
     chmod 700 "$session"
     mkdir -m 700 "$session/runtime" "$session/config" "$session/home"
@@ -85,13 +81,11 @@ if [ -z "$on_bus" ]; then
         unmount_documents "$session/runtime"
         rm -rf "$session"
     }
-    trap cleanup EXIT
-    status=0
-    HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_RUNTIME_DIR=$session/runtime \
-        KWIN_SESSION_DIR=$session "$tests/session-bus.sh" -- "$0" --on-bus "${args[@]}" ||
-        status=$?
-    exit "$status"
-fi
+    ends_with cleanup
+    export HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_RUNTIME_DIR=$session/runtime \
+        KWIN_SESSION_DIR=$session
+}
+on_private_bus --first make_session "${args[@]}"
 
 # Nothing of a session outside reaches this one.
 output=(--virtual)
@@ -101,15 +95,12 @@ export XDG_SESSION_TYPE=wayland
 
 session=${KWIN_SESSION_DIR:?}
 unset KWIN_SESSION_DIR
-kwin_pid='' input_pid='' cmd_pid=''
+kwin_pid='' input_pid=''
 
 stop() {
-    end_processes "$cmd_pid" "$input_pid" "${kwin_pid:+-$kwin_pid}"
+    end_processes "$input_pid" "${kwin_pid:+-$kwin_pid}"
 }
-trap stop EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+ends_with stop
 
 fail() {
     echo "kwin-session: $*" >&2
@@ -172,10 +163,4 @@ for _ in $(seq 600); do
 done
 grep -qx ready "$session/input.log" || fail "KWin's fake input devices did not appear"
 
-# In the background so that a signal reaches the traps at once; stdin is /dev/null then.
-"$@" &
-cmd_pid=$!
-status=0
-wait "$cmd_pid" || status=$?
-cmd_pid=''
-exit "$status"
+run_command "$@"

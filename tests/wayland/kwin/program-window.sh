@@ -17,13 +17,14 @@ set -euo pipefail
     exit 2
 }
 program=$1 class=$2 left=$3 top=$4
-title='Integer cube root tester' # as KWin shows it, the runs of blanks made one
+# As KWin shows it, the runs of blanks made one.
+title=$(tr -s ' ' <"$(dirname "${BASH_SOURCE[0]}")/../../window-title.txt")
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../within.sh"
 # shellcheck source=../../start-program.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../start-program.sh"
 
-start_program "$program" program-window
+start_program program-window "$program"
 
 # The program's windows as KWin has them, one JSON object a line, bottom of the stack first.
 windows() {
@@ -37,11 +38,10 @@ report(!!w)" | grep -qx true
 }
 main='' main_id='' box=''
 find_main() {
-    kill -0 "$pid" 2>/dev/null || fail "the program exited before showing its window"
     main=$(windows | jq -c --arg title "$title" 'select(.caption == $title and .active)' | head -n 1)
     [ -n "$main" ]
 }
-within 30 find_main || fail "no active window of the program appeared"
+await_window 30 "no active window of the program appeared" find_main
 main_id=$(jq -r '.id' <<<"$main")
 size() { jq -r ".$1 | \"\(.width)x\(.height)\"" <<<"$main"; }
 

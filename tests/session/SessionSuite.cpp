@@ -1,9 +1,8 @@
-#include "tests/session/SessionTest.h"
+#include "tests/session/SessionSuite.h"
 
 #include "forms/Application.h"
 #include "forms/Controls.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
@@ -16,8 +15,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextLayout>
-
-#include <utility>
 
 namespace session
 {
@@ -83,72 +80,7 @@ bool textWhole(const QMessageBox *box)
 
 } // namespace
 
-BoxCloser::BoxCloser(std::function<bool()> pressReturn) : pressReturn_(std::move(pressReturn))
-{
-    timer_.setInterval(50);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-}
-
-void BoxCloser::poll()
-{
-    if (busy_)
-        return;
-    QMessageBox *box = support::openMessageBox();
-    if (box == nullptr)
-        return;
-    if (box != box_) {
-        box_ = box;
-        returnSent_ = false;
-        shownFor_.start();
-        SeenBox s;
-        static_cast<support::BoxShown &>(s) = support::boxShown(*box);
-        for (QAbstractButton *b : box->buttons())
-            s.buttons << box->standardButton(b);
-        if (const QLabel *label = support::messageLabel(*box))
-            s.fixedPitch = QFontInfo(label->font()).fixedPitch();
-        s.iconImage = box->iconPixmap().cacheKey();
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            s.okImage = ok->icon().pixmap(ok->iconSize(), box->devicePixelRatio()).cacheKey();
-        seen_.push_back(s);
-        const std::size_t index = seen_.size() - 1;
-        QObject::connect(box, &QMessageBox::buttonClicked, box,
-                         [this, box, index](QAbstractButton *b) {
-                             seen_[index].clicked = box->standardButton(b);
-                         });
-    }
-    if (holding_) {
-        if (!until_(box) && heldFor_.elapsed() <= kWaitMs)
-            return;
-        holding_ = false;
-        until_ = nullptr;
-        seen_.back().textWhole = textWhole(box);
-        shownFor_.start();
-        pressReturn_();
-    } else if (!returnSent_ && box->isActiveWindow()) {
-        returnSent_ = true;
-        if (whileOpen_) {
-            busy_ = true;
-            std::exchange(whileOpen_, nullptr)(box);
-            busy_ = false;
-            if (box_.isNull())
-                return;
-        }
-        if (until_) {
-            holding_ = true;
-            heldFor_.start();
-            return;
-        }
-        seen_.back().textWhole = textWhole(box);
-        shownFor_.start();
-        pressReturn_();
-    } else if (shownFor_.elapsed() > kWaitMs) {
-        seen_.back().forced = true;
-        box->done(QMessageBox::Cancel);
-    }
-}
-
-bool WindowSuite::inputAll(const QStringList &steps)
+bool SessionSuite::inputAll(const QStringList &steps)
 {
     for (const QString &step : steps)
         if (!input(step))
@@ -156,10 +88,16 @@ bool WindowSuite::inputAll(const QStringList &steps)
     return true;
 }
 
-void WindowSuite::setUpWindow()
+void SessionSuite::setUpWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    boxes_ = std::make_unique<BoxCloser>([this] { return input(QStringLiteral("key Return")); });
+    boxes_ = std::make_unique<support::BoxWatcher>(
+        50,
+        [this](QMessageBox &box, support::SeenBox &seen) {
+            seen.textWhole = textWhole(&box);
+            input(QStringLiteral("key Return"));
+        },
+        [](const QMessageBox &box) { return box.isActiveWindow(); }, kWaitMs);
     QVERIFY(makeWindow());
     form_->show();
     // Not every platform tells Qt that it can activate windows; every one reports activation.
@@ -168,7 +106,7 @@ void WindowSuite::setUpWindow()
     WAIT_COMPARE(QApplication::focusWidget(), edit_);
 }
 
-void WindowSuite::tearDownWindow()
+void SessionSuite::tearDownWindow()
 {
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
@@ -176,7 +114,7 @@ void WindowSuite::tearDownWindow()
     boxes_.reset();
 }
 
-void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
+void SessionSuite::checkBox(const support::SeenBox &box, const QString &fieldText)
 {
     QCOMPARE(box.text, invalidMessage(fieldText));
     QCOMPARE(box.title, TApplication::instance()->title());
@@ -188,7 +126,7 @@ void WindowSuite::checkBox(const SeenBox &box, const QString &fieldText)
     QCOMPARE(box.clicked, QMessageBox::Ok);
 }
 
-void WindowSuite::entry_data()
+void SessionSuite::entry_data()
 {
     // Typed steps, then GO: the field afterwards, and root and remainder, or empty ones when GO
     // must report the text as invalid.
@@ -224,7 +162,7 @@ void WindowSuite::entry_data()
     row("letter over selected hex", {"type $1f", "key Tab Tab", "type a"}, "a", "", "");
 }
 
-void WindowSuite::entry()
+void SessionSuite::entry()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, field);
@@ -245,7 +183,7 @@ void WindowSuite::entry()
     QCOMPARE(edit_->text(), field);
 }
 
-void WindowSuite::tabCycle()
+void SessionSuite::tabCycle()
 {
     struct Step {
         const char *key;
@@ -265,7 +203,7 @@ void WindowSuite::tabCycle()
     QVERIFY(root_->text().isEmpty());
 }
 
-void WindowSuite::keysOnGo_data()
+void SessionSuite::keysOnGo_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("onGo");
@@ -279,7 +217,7 @@ void WindowSuite::keysOnGo_data()
     QTest::newRow("keypad Enter in the field") << "KP_Enter" << false << false;
 }
 
-void WindowSuite::keysOnGo()
+void SessionSuite::keysOnGo()
 {
     QFETCH(QString, key);
     QFETCH(bool, onGo);
@@ -300,7 +238,7 @@ void WindowSuite::keysOnGo()
     QVERIFY(boxes_->seen().empty());
 }
 
-void WindowSuite::pasteWhole_data()
+void SessionSuite::pasteWhole_data()
 {
     // Typed first, then pasted with Shift+Insert: the field afterwards. A paste that would not
     // fit is refused whole.
@@ -321,7 +259,7 @@ void WindowSuite::pasteWhole_data()
     row("would cut an emoji", "", "12345678\xf0\x9f\x98\x80", "");
 }
 
-void WindowSuite::pasteWhole()
+void SessionSuite::pasteWhole()
 {
     QFETCH(QString, typed);
     QFETCH(QString, pasted);
@@ -358,7 +296,7 @@ void WindowSuite::pasteWhole()
     QCOMPARE(refusals.count(), field == typed ? 1 : 0);
 }
 
-void WindowSuite::pastedTextInBox_data()
+void SessionSuite::pastedTextInBox_data()
 {
     // Pasted into the empty field, then GO: the box's text.
     QTest::addColumn<QString>("pasted");
@@ -383,7 +321,7 @@ void WindowSuite::pastedTextInBox_data()
                             << support::isolatedInvalidMessage(QStringLiteral("\u05d0-1"));
 }
 
-void WindowSuite::pastedTextInBox()
+void SessionSuite::pastedTextInBox()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, box);
@@ -399,7 +337,7 @@ void WindowSuite::pastedTextInBox()
     QCOMPARE(edit_->text(), pasted);
 }
 
-void WindowSuite::contextMenuKeys_data()
+void SessionSuite::contextMenuKeys_data()
 {
     // An action of the field's context menu, and the key it names with the session's own key
     // bindings: the plainest that the typing filter lets through, or none. The menu is set in a
@@ -416,7 +354,7 @@ void WindowSuite::contextMenuKeys_data()
     QTest::newRow("Undo") << "Undo" << QString();
 }
 
-void WindowSuite::contextMenuKeys()
+void SessionSuite::contextMenuKeys()
 {
     QFETCH(QString, action);
     QFETCH(QString, key);
@@ -431,7 +369,7 @@ void WindowSuite::contextMenuKeys()
     QVERIFY2(!fixedPitch, "the menu is set in a monospace face");
 }
 
-void WindowSuite::closeRequestWhileErrorBox()
+void SessionSuite::closeRequestWhileErrorBox()
 {
     QVERIFY(input(QStringLiteral("type 27")));
     QVERIFY(pressGo());
@@ -473,7 +411,7 @@ void WindowSuite::closeRequestWhileErrorBox()
 }
 
 // A box shown again draws the images it drew before, so that none is cached again under a new key.
-void WindowSuite::repeatedBoxesDrawTheSameImages()
+void SessionSuite::repeatedBoxesDrawTheSameImages()
 {
     QVERIFY(input(QStringLiteral("type -")));
     WAIT_COMPARE(edit_->text(), QStringLiteral("-"));
@@ -486,8 +424,8 @@ void WindowSuite::repeatedBoxesDrawTheSameImages()
         QVERIFY(input(QStringLiteral("key shift+Tab")));
         WAIT_COMPARE(QApplication::focusWidget(), edit_);
     }
-    const SeenBox &first = boxes_->seen().front();
-    for (const SeenBox &box : boxes_->seen()) {
+    const support::SeenBox &first = boxes_->seen().front();
+    for (const support::SeenBox &box : boxes_->seen()) {
         QCOMPARE(box.iconImage, first.iconImage);
         QCOMPARE(box.okImage, first.okImage);
     }

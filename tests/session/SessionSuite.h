@@ -1,23 +1,19 @@
 #pragma once
 // What the Qt Test suites that drive the window in a real desktop session share: waits, helper
-// programs, a watcher that closes the error box as a user would, and the cases that every session
+// programs, the error box closed as a user would, and the cases that every session
 // runs alike.
 
+#include "tests/support/BoxWatcher.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/Unit1.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace session
 {
@@ -83,67 +79,10 @@ class KeyPresses : public QObject
     Qt::Key key_;
 };
 
-// What a box showed, and how it went.
-struct SeenBox : support::BoxShown {
-    QList<QMessageBox::StandardButton> buttons;
-    QMessageBox::StandardButton clicked = QMessageBox::NoButton;
-    bool forced = false;
-    // Whether the box's text is set in a face of fixed pitch.
-    bool fixedPitch = false;
-    // Whether the open box lay on its screen with its text whole in its label, no line cut.
-    bool textWhole = false;
-    // The images the box and its OK button draw; equal keys are the same images.
-    qint64 iconImage = 0;
-    qint64 okImage = 0;
-};
-
-// While it lives, watches for an application-modal message box, notes what it shows and, once
-// the box has the keyboard, runs the whileOpen action if one is set, holds the box open until
-// the action's condition holds (kWaitMs at most), then closes the box with a real Return typed by
-// pressReturn. A box still open kWaitMs after that is closed from here and marked forced, so that
-// no test hangs in its event loop.
-class BoxCloser
-{
-  public:
-    explicit BoxCloser(std::function<bool()> pressReturn);
-
-    // Sets what to do while the next box is open, before Return; it may wait for events. With a
-    // condition, the box then stays open until it holds, checked from the box's own event loop:
-    // an event that the action brings about may reach the program only once the action is over.
-    void whileOpen(std::function<void(QMessageBox *)> action,
-                   std::function<bool(QMessageBox *)> until = nullptr)
-    {
-        whileOpen_ = std::move(action);
-        until_ = std::move(until);
-    }
-
-    // Returns the boxes seen so far, in order.
-    const std::vector<SeenBox> &seen() const { return seen_; }
-    // Returns whether a box is open now.
-    bool boxOpen() const { return !box_.isNull(); }
-    // Returns whether count boxes have been seen and all of them are closed: what a case waits for.
-    bool closed(std::size_t count) const { return seen_.size() == count && !boxOpen(); }
-
-  private:
-    void poll();
-
-    std::function<bool()> pressReturn_;
-    std::function<void(QMessageBox *)> whileOpen_;
-    std::function<bool(QMessageBox *)> until_;
-    bool holding_ = false;
-    QElapsedTimer heldFor_;
-    QTimer timer_;
-    QPointer<QMessageBox> box_;
-    bool returnSent_ = false;
-    bool busy_ = false;
-    QElapsedTimer shownFor_;
-    std::vector<SeenBox> seen_;
-};
-
 // The cases every session runs alike, through the session's own input and close requests. A suite
 // derives from it, implements its virtual functions, and calls setUpWindow() and tearDownWindow()
 // from its init() and cleanup() slots.
-class WindowSuite : public QObject, protected support::WindowUnderTest
+class SessionSuite : public QObject, protected support::WindowUnderTest
 {
     Q_OBJECT
 
@@ -166,9 +105,10 @@ class WindowSuite : public QObject, protected support::WindowUnderTest
     void setUpWindow();
     void tearDownWindow();
     // Checks that box showed the error for fieldText and closed on Return with OK.
-    void checkBox(const SeenBox &box, const QString &fieldText);
+    void checkBox(const support::SeenBox &box, const QString &fieldText);
 
-    std::unique_ptr<BoxCloser> boxes_;
+    // Notes each box and, once it has the keyboard, closes it with a real Return.
+    std::unique_ptr<support::BoxWatcher> boxes_;
 
   private slots:
     void entry_data();
