@@ -161,14 +161,21 @@ int execModal(QDialog &dialog)
     // Hiding a dialog ends its exec(): this loop runs until the dialog is done instead.
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    const auto showAnew = [&dialog] {
-        if (dialog.isVisible() && blockedHasKeyboard(dialog)) {
+    // Shown anew and not yet given the keyboard: Qt's reports of the keyboard's move away from the
+    // dialog may still come, and showing it anew once more then takes down a window whose first
+    // frame is in flight, which Qt 6.4 may abort on.
+    bool awaitingKeyboard = false;
+    const auto showAnew = [&dialog, &awaitingKeyboard] {
+        if (dialog.isVisible() && !awaitingKeyboard && blockedHasKeyboard(dialog)) {
+            awaitingKeyboard = true;
             dialog.hide();
             dialog.show();
         }
     };
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &dialog,
-                     [&dialog, showAnew](QWindow *w) {
+                     [&dialog, &awaitingKeyboard, showAnew](QWindow *w) {
+                         if (w == nullptr || belongsTo(w, dialog.windowHandle()))
+                             awaitingKeyboard = false;
                          // Once the focus change has been handled; by then the dialog may be gone.
                          if (w != nullptr)
                              QTimer::singleShot(0, &dialog, showAnew);
