@@ -1,11 +1,14 @@
 #include "integration/ModalDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 #if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
 #undef CUBEROOT_HAVE_XCB
@@ -31,6 +34,24 @@ bool belongsTo(const QWindow *window, const QWindow *dialog)
         if (w == dialog)
             return true;
     return false;
+}
+
+// Returns whether the compositor has the keyboard on a window that dialog blocks. Qt's focus window
+// may say otherwise: Qt's Wayland plugin reports a change of the active window only once the
+// compositor has answered a round trip, and drops it when the window it names is still Qt's focus
+// window. When the keyboard leaves the dialog for a blocked window before Qt has made the dialog
+// its focus window, that report is dropped and Qt then makes the dialog active. Where Qt has not
+// made a widget's window active, QWidget::isActiveWindow() asks the platform, which follows the
+// compositor's keyboard.
+bool blockedHasKeyboard(const QDialog &dialog)
+{
+    const QWindow *box = dialog.windowHandle();
+    if (QWindow *focus = QGuiApplication::focusWindow(); focus != nullptr && !belongsTo(focus, box))
+        return true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [box](const QWidget *w) {
+        return w->isVisible() && !belongsTo(w->windowHandle(), box) && w->isActiveWindow();
+    });
 }
 
 #ifdef CUBEROOT_HAVE_XCB
@@ -147,16 +168,23 @@ int execModal(QDialog &dialog)
     // Hiding a dialog ends its exec(): this loop runs until the dialog is done instead.
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    const auto showAnew = [&dialog] {
-        if (!dialog.isVisible() || belongsTo(QGuiApplication::focusWindow(), dialog.windowHandle()))
-            return;
-        dialog.hide();
-        dialog.show();
+    // Shown anew and not yet given the keyboard: Qt's reports of the keyboard's move away from the
+    // dialog may still come, and showing it anew once more then takes down a window whose first
+    // frame is in flight, which Qt 6.4 may abort on.
+    bool awaitingKeyboard = false;
+    const auto showAnew = [&dialog, &awaitingKeyboard] {
+        if (dialog.isVisible() && !awaitingKeyboard && blockedHasKeyboard(dialog)) {
+            awaitingKeyboard = true;
+            dialog.hide();
+            dialog.show();
+        }
     };
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &dialog,
-                     [&dialog, showAnew](QWindow *w) {
+                     [&dialog, &awaitingKeyboard, showAnew](QWindow *w) {
+                         if (w == nullptr || belongsTo(w, dialog.windowHandle()))
+                             awaitingKeyboard = false;
                          // Once the focus change has been handled; by then the dialog may be gone.
-                         if (w != nullptr && !belongsTo(w, dialog.windowHandle()))
+                         if (w != nullptr)
                              QTimer::singleShot(0, &dialog, showAnew);
                      });
     dialog.show();
