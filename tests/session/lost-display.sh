@@ -8,7 +8,8 @@
 # input, of the keyboard's leave that sway 1.10 sends as it ends where the desktop portal runs,
 # and of the portal, which finds no desktop entry for a program run from its build (Qt 6.11), and
 # of the accessibility registry, whose bus goes with the display; of the output that KWin 6.7,
-# ending, takes away before the connection goes (Qt 6.11); libwayland's log of the program's
+# ending, takes away before the connection goes (Qt 6.11); of an X shared-memory segment the
+# server could not make under load, which Qt does without; libwayland's log of the program's
 # requests.
 #   lost-display.sh PROGRAM
 set -euo pipefail
@@ -98,6 +99,7 @@ said=$(grep -v -E -e '^qt\.qpa\.wayland: unknown keymap format: 0$' -e '^qt\.qpa
     -e '^\[ *[0-9.:]+\] ' -e '^qt\.qpa\.services: Failed to register with host portal ' \
     -e '^qt\.accessibility\.atspi: Error in contacting registry: ' \
     -e '^qt\.qpa\.wayland: There are no outputs - creating placeholder screen$' \
+    -e '^qt\.qpa\.xcb: xcb_shm_create_segment\(\) failed for size [0-9]+$' \
     "$errors" || true)
 [ "$status" -eq 1 ] || fail "the program exited with status $status"
 [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "$name: lost the connection to the display ("* ]] ||
