@@ -181,7 +181,7 @@ class WaylandWindowTest : public session::SessionSuite
     session::KeyPresses shifts_{Qt::Key_Shift};
     qint64 windowId_ = 0;
     // Windows of earlier cases. Qt 6.4 may abort taking down a Wayland window whose frame is in
-    // flight; they stay up until the process ends, which takes nothing down.
+    // flight; they stay up until the process ends, which takes nothing down, in sway's scratchpad.
     std::vector<std::unique_ptr<TForm1>> kept_;
 };
 
@@ -208,8 +208,17 @@ void WaylandWindowTest::init()
 
 void WaylandWindowTest::cleanup()
 {
+    const bool shown = form_ != nullptr && form_->isVisible();
     kept_.push_back(std::move(form_));
     tearDownWindow();
+    // Left on the workspace, a kept window lies where the next one opens: a click meant for that
+    // one may raise it, and sway hands it the keyboard when the box closes. Its menu goes first
+    // (sway 1.7 crashed moving a window with its menu open), and a closed window is gone.
+    if (shown && windowId_ != 0) {
+        QCoreApplication::processEvents();
+        QVERIFY(swaymsg({QStringLiteral("[con_id=%1] move scratchpad").arg(windowId_)}));
+    }
+    windowId_ = 0;
 }
 
 void WaylandWindowTest::shownAtOutputScale()
