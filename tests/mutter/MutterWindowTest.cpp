@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -44,22 +43,6 @@ class PointerWatch : public QObject
     {
         if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)
             at = static_cast<QSinglePointEvent *>(event)->position().toPoint();
-        return false;
-    }
-};
-
-// Counts the presses of Shift that reach the program.
-class ShiftPresses : public QObject
-{
-  public:
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
-            ++count;
         return false;
     }
 };
@@ -118,7 +101,8 @@ class MutterWindowTest : public session::SessionSuite
     bool findPointer();
     bool pointTo(QPoint target);
 
-    ShiftPresses shifts_;
+    // The presses of Shift that reach the program.
+    session::KeyPresses shifts_{Qt::Key_Shift};
     PointerWatch pointer_;
     // Where the pointer is in the window's client area, once found.
     std::optional<QPoint> at_;
