@@ -25,6 +25,21 @@ class FrameCheckTest : public QObject
     void checksEnd();
 };
 
+// What the window and its window manager say of its frame, for a failure's message.
+static QString frameReport(const QWidget &form)
+{
+    QByteArray extents;
+    session::run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), QString::number(form.winId()),
+                  QStringLiteral("_NET_FRAME_EXTENTS")},
+                 {}, &extents);
+    QString report;
+    QDebug(&report).nospace() << "framed " << form.frameGeometry() << ", client " << form.geometry()
+                              << ", the platform's frame " << form.windowHandle()->frameMargins()
+                              << "; " << extents.trimmed();
+    return report;
+}
+
 void FrameCheckTest::checksEnd()
 {
     const QByteArray expected = qgetenv("EXPECTED_FRAME");
@@ -89,7 +104,9 @@ void FrameCheckTest::checksEnd()
     if (expected == "reported") {
         // The window manager may confirm the size the window had when it framed it before the
         // fitted one (Mutter 48 on X, some 20 ms apart).
-        WAIT_COMPARE(form.frameGeometry().size(), designed);
+        const bool framed = QTest::qWaitFor([&] { return form.frameGeometry().size() == designed; },
+                                            session::kWaitMs);
+        QVERIFY2(framed, qPrintable(frameReport(form)));
         QVERIFY(form.frameGeometry() != form.geometry());
     } else if (expected == "adwaita") {
         QVERIFY(form.frameGeometry() != form.geometry());
