@@ -4,7 +4,8 @@
 // takes in an invisible band of 10 pixels on every side, and which is known, and fitted, as soon
 // as the window is shown. With LATE_FRAME set, the window manager announces the frame's extents
 // but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then the
-// window must go on looking. With LATE_WINDOW_MANAGER, that window manager starts only once the
+// window must go on looking, and must not take the frame window it may have been reparented into
+// meanwhile for its frame. With LATE_WINDOW_MANAGER, that window manager starts only once the
 // search has ended with no manager there, as KWin 6 starts its X server for the first X program:
 // the window still fits the frame it then gets.
 
@@ -66,7 +67,7 @@ void FrameCheckTest::checksEnd()
             form.repaint();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(form.frameGeometry(), form.geometry());
+        QVERIFY(knownFrame(form).isNull());
         QVERIFY(frameMayBeReportedLater(form));
         const QString name = QStringLiteral("_STAND_IN_WM_FRAME");
         QVERIFY(session::run(QStringLiteral("xprop"),
