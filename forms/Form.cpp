@@ -221,6 +221,8 @@ void TForm::fitToFrame(const QMargins &frame)
     frameFitted_ = true;
     placeInFrame(frame);
     rememberFrame(*this, frame);
+    // Once Qt has handled the report, which may have changed neither place nor size.
+    QTimer::singleShot(0, this, [this] { refreshWidgetFrame(*this); });
 }
 
 // Places the window so that, in frame, it has the designed outer bounds, inside the screen.

@@ -1,10 +1,12 @@
 #include "integration/FrameProbe.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMoveEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVersionNumber>
@@ -225,6 +227,16 @@ QMargins keptFrame(const Memory &memory)
 
 } // namespace
 #endif
+
+void refreshWidgetFrame(QWidget &window)
+{
+    // Qt's widget window takes the platform's frame in as it handles a move, whether or not the
+    // position changed; it passes the move on to the widget only when it did.
+    if (QWindow *handle = window.windowHandle()) {
+        QMoveEvent move(handle->position(), handle->position());
+        QCoreApplication::sendEvent(handle, &move);
+    }
+}
 
 QMargins rememberedFrame(const QWidget &window)
 {

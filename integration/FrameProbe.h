@@ -23,6 +23,11 @@ QMargins visibleFrame(const QMargins &frame);
 // visibleFrame() of the frame margins Qt reports.
 QMargins knownFrame(const QWidget &window);
 
+// Has QWidget::frameGeometry() and pos() of window take in the frame that the platform knows now.
+// They keep the frame Qt knew when the window last moved or changed size, and a window mapped
+// fitted to its frame may do neither once the frame is reported.
+void refreshWidgetFrame(QWidget &window);
+
 // Returns the frame that the X window manager at hand reported for the program's window last time,
 // as rememberFrame() kept it, to fit the window to before it is mapped: a manager that reports the
 // frame only once the window is mapped (KWin 5.27) would otherwise have it mapped at another size

@@ -122,6 +122,8 @@ void FrameCheckTest::checksEnd()
             QTest::qWaitFor([&] { return framed().size() == designed; }, session::kWaitMs);
         QVERIFY2(fitted, qPrintable(frameReport(form)));
         QVERIFY(framed() != form.geometry());
+        // The widget's own frame follows, however the window came to its size.
+        WAIT_COMPARE(form.frameGeometry(), framed());
     } else if (expected == "adwaita") {
         QVERIFY(framed() != form.geometry());
         QCOMPARE(framed().size(), designed + QSize(20, 20));
