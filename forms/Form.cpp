@@ -115,6 +115,7 @@ bool TForm::event(QEvent *event)
         if (!frameSettled_ && outerBounds_.isValid()) {
             watchFrame();
             checkFrame();
+            guessFrame();
         }
         [[fallthrough]];
     case QEvent::Move:
@@ -172,7 +173,24 @@ void TForm::checkFrame()
     } else if (windowHandle() != nullptr && windowHandle()->isExposed() &&
                !frameMayBeReportedLater(*this)) {
         frameSettled_ = true;
+        // None was given this time: the window stands at the outer size, and none is guessed next.
+        rememberFrame(*this, {});
+        if (!guessedFrame_.isNull())
+            placeInFrame({});
     }
+}
+
+// Before the window is first mapped, with no frame known yet: fits it to the frame that the window
+// manager gave it last time, so that it is mapped at its final size where the manager reports the
+// frame only after mapping. The report, when it comes, is fitted all the same.
+void TForm::guessFrame()
+{
+    if (frameSettled_ || !isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    guessedFrame_ = rememberedFrame(*this);
+    if (!guessedFrame_.isNull())
+        placeInFrame(guessedFrame_);
 }
 
 // Fits the window to the frame that an X window manager reports for it as soon as the report
@@ -197,10 +215,19 @@ void TForm::watchFrame()
 }
 
 // Shrinks the client area so that the framed window has the designed outer size, and places the
-// frame inside the screen.
+// frame inside the screen; the frame is remembered for the next start.
 void TForm::fitToFrame(const QMargins &frame)
 {
     frameFitted_ = true;
+    placeInFrame(frame);
+    rememberFrame(*this, frame);
+    // Once Qt has handled the report, which may have changed neither place nor size.
+    QTimer::singleShot(0, this, [this] { refreshWidgetFrame(*this); });
+}
+
+// Places the window so that, in frame, it has the designed outer bounds, inside the screen.
+void TForm::placeInFrame(const QMargins &frame)
+{
     const QRect outer = placedOuterBounds();
     // The client's own rectangle: unlike a frame position, it means the same to Qt whether or not
     // it knows the frame yet.

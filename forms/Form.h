@@ -15,7 +15,8 @@ QPoint placeInside(const QRect &designed, const QRect &available);
 //   outerBounds (QRect): position and size of the framed window as seen; the client area is sized
 //     once the window manager's frame is known, and the window is kept inside the screen. Where no
 //     frame is reported (none drawn, or one drawn by a compositor that does not tell), the client
-//     area keeps the outer size.
+//     area keeps the outer size. Under an X window manager that reports the frame only once the
+//     window is mapped, the window is mapped fitted to the frame it was given last time, if any.
 //   pixelsPerInch (int): the resolution the form was designed at; its fonts' point sizes are
 //     turned into pixel sizes at that resolution, so that text keeps its designed height.
 //   keyPreview (bool): every typed character goes to keyPreview()'s keyPress signal first.
@@ -50,11 +51,14 @@ class TForm : public QWidget
     void checkFrame();
     void watchFrame();
     void fitToFrame(const QMargins &frame);
+    void guessFrame();
+    void placeInFrame(const QMargins &frame);
 
     KeyPreview *keyPreview_ = nullptr;
     QRect outerBounds_;
     bool frameSettled_ = false;
     bool frameFitted_ = false;
+    QMargins guessedFrame_;
     bool checkQueued_ = false;
     bool frameWatched_ = false;
 };

@@ -1,8 +1,14 @@
 #include "integration/FrameProbe.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMoveEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -27,14 +34,81 @@ template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Returns the values of a window property, or nullptr when it is not set.
 XcbReply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name,
-                                            xcb_atom_t type)
+                                            xcb_atom_t type, std::uint8_t format = 32)
 {
     XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr),
         &std::free);
-    if (reply && (reply->type != type || reply->format != 32))
+    if (reply && (reply->type != type || reply->format != format))
         reply.reset();
     return reply;
+}
+
+// The atoms that the probe asks about.
+struct Atoms {
+    xcb_atom_t supported, extents, check, name, utf8;
+};
+
+// Returns the X connection and the probe's atoms, or no connection where there is none.
+std::pair<xcb_connection_t *, Atoms> x11Atoms()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
+    if (c == nullptr)
+        return {};
+    const std::array<const char *, 5> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
+                                            "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME",
+                                            "UTF8_STRING"};
+    std::array<xcb_intern_atom_cookie_t, 5> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, 5> atoms{};
+    bool interned = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
+                                                      &std::free);
+        interned = interned && reply;
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    if (!interned)
+        return {};
+    return {c, {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]}};
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Returns whether the window manager announces _NET_FRAME_EXTENTS.
+bool extentsAnnounced(xcb_connection_t *c, const Atoms &atoms)
+{
+    const auto announced = property(c, rootWindow(c), atoms.supported, XCB_ATOM_ATOM);
+    if (!announced)
+        return false;
+    const auto *begin = static_cast<const xcb_atom_t *>(xcb_get_property_value(announced.get()));
+    const auto *end = begin + xcb_get_property_value_length(announced.get()) / 4;
+    return std::find(begin, end, atoms.extents) != end;
+}
+
+// Returns the name of the window manager that announces _NET_FRAME_EXTENTS, as its check window
+// gives it (_NET_WM_NAME), or an empty string.
+QString framingManager()
+{
+    const auto [c, atoms] = x11Atoms();
+    if (c == nullptr || !extentsAnnounced(c, atoms))
+        return {};
+    const auto check = property(c, rootWindow(c), atoms.check, XCB_ATOM_WINDOW);
+    if (!check || xcb_get_property_value_length(check.get()) != 4)
+        return {};
+    const auto name =
+        property(c, *static_cast<const xcb_window_t *>(xcb_get_property_value(check.get())),
+                 atoms.name, atoms.utf8, 8);
+    if (!name)
+        return {};
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
 }
 
 // What an X window manager has said of the frame of window: nothing (_NET_FRAME_EXTENTS not
@@ -47,36 +121,11 @@ struct X11Report {
 
 X11Report x11Report(const QWidget &window)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
-    if (c == nullptr || window.windowHandle() == nullptr)
+    const auto [c, atoms] = x11Atoms();
+    if (c == nullptr || window.windowHandle() == nullptr || !extentsAnnounced(c, atoms))
         return {};
-    const std::array<const char *, 2> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"};
-    std::array<xcb_intern_atom_cookie_t, 2> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] =
-            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, 2> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
-                                                      &std::free);
-        if (!reply)
-            return {};
-        atoms[i] = reply->atom;
-    }
-    const auto [supported, extents] = atoms;
-
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto announced = property(c, root, supported, XCB_ATOM_ATOM);
-    if (!announced)
-        return {};
-    const auto *begin = static_cast<const xcb_atom_t *>(xcb_get_property_value(announced.get()));
-    const auto *end = begin + xcb_get_property_value_length(announced.get()) / 4;
-    if (std::find(begin, end, extents) == end)
-        return {};
-
     const auto set =
-        property(c, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL);
+        property(c, static_cast<xcb_window_t>(window.winId()), atoms.extents, XCB_ATOM_CARDINAL);
     if (!set || xcb_get_property_value_length(set.get()) != 16)
         return {X11Report::Pending, {}};
     const auto *lrtb = static_cast<const std::uint32_t *>(xcb_get_property_value(set.get()));
@@ -115,6 +164,113 @@ QMargins knownFrame(const QWidget &window)
     }
 #endif
     return visibleFrame(window.windowHandle()->frameMargins());
+}
+
+#ifdef CUBEROOT_HAVE_XCB
+namespace
+{
+
+// The frames remembered, one per window manager, in the user's cache; key is the manager's key in
+// it, or empty where the frame is not remembered (not on X, or no manager that reports frames).
+struct Memory {
+    QString file;
+    QString key;
+};
+
+Memory frameMemory()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    QString manager = framingManager();
+    if (manager.isEmpty())
+        return {};
+    // A slash would make a group of the key, a backslash an escape.
+    manager.replace(QLatin1Char('/'), QLatin1Char('_'))
+        .replace(QLatin1Char('\\'), QLatin1Char('_'));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (folder.isEmpty())
+        return {};
+    return {folder + QStringLiteral("/cuberoot-tester/frames.conf"),
+            QStringLiteral("frames/") + manager};
+}
+
+QString frameText(const QMargins &frame)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(frame.left())
+        .arg(frame.top())
+        .arg(frame.right())
+        .arg(frame.bottom());
+}
+
+// Returns the frame kept in memory, or none.
+QMargins keptFrame(const Memory &memory)
+{
+    if (memory.key.isEmpty() || !QFileInfo::exists(memory.file))
+        return {};
+    const QStringList sides = QSettings(memory.file, QSettings::IniFormat)
+                                  .value(memory.key)
+                                  .toString()
+                                  .split(QLatin1Char(' '));
+    if (sides.size() != 4)
+        return {};
+    std::array<int, 4> ltrb{};
+    for (std::size_t i = 0; i < ltrb.size(); ++i) {
+        bool ok = false;
+        ltrb[i] = sides[int(i)].toInt(&ok);
+        // A frame wider than a screen is no frame this program was given.
+        if (!ok || ltrb[i] < 0 || ltrb[i] > 4096)
+            return {};
+    }
+    return {ltrb[0], ltrb[1], ltrb[2], ltrb[3]};
+}
+
+} // namespace
+#endif
+
+void refreshWidgetFrame(QWidget &window)
+{
+    // Qt's widget window takes the platform's frame in as it handles a move, whether or not the
+    // position changed; it passes the move on to the widget only when it did.
+    if (QWindow *handle = window.windowHandle()) {
+        QMoveEvent move(handle->position(), handle->position());
+        QCoreApplication::sendEvent(handle, &move);
+    }
+}
+
+QMargins rememberedFrame(const QWidget &window)
+{
+#ifdef CUBEROOT_HAVE_XCB
+    if (window.windowHandle() == nullptr)
+        return {};
+    return keptFrame(frameMemory());
+#else
+    (void)window;
+    return {};
+#endif
+}
+
+void rememberFrame(const QWidget &window, const QMargins &frame)
+{
+#ifdef CUBEROOT_HAVE_XCB
+    if (window.windowHandle() == nullptr)
+        return;
+    const Memory memory = frameMemory();
+    if (memory.key.isEmpty() || keptFrame(memory) == frame)
+        return;
+    if (frame.isNull() && !QFileInfo::exists(memory.file))
+        return;
+    if (!QDir().mkpath(QFileInfo(memory.file).absolutePath()))
+        return;
+    QSettings settings(memory.file, QSettings::IniFormat);
+    if (frame.isNull())
+        settings.remove(memory.key);
+    else
+        settings.setValue(memory.key, frameText(frame));
+#else
+    (void)window;
+    (void)frame;
+#endif
 }
 
 namespace

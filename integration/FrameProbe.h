@@ -22,3 +22,21 @@ QMargins visibleFrame(const QMargins &frame);
 // _NET_FRAME_EXTENTS: the extents it has set for window, none until it sets them. Elsewhere:
 // visibleFrame() of the frame margins Qt reports.
 QMargins knownFrame(const QWidget &window);
+
+// Has QWidget::frameGeometry() and pos() of window take in the frame that the platform knows now.
+// They keep the frame Qt knew when the window last moved or changed size, and a window mapped
+// fitted to its frame may do neither once the frame is reported.
+void refreshWidgetFrame(QWidget &window);
+
+// Returns the frame that the X window manager at hand reported for the program's window last time,
+// as rememberFrame() kept it, to fit the window to before it is mapped: a manager that reports the
+// frame only once the window is mapped (KWin 5.27) would otherwise have it mapped at another size
+// than its final one. None where nothing is remembered, or not on X under a manager that announces
+// _NET_FRAME_EXTENTS.
+QMargins rememberedFrame(const QWidget &window);
+
+// Keeps frame, the one that the X window manager at hand reported for window, for rememberedFrame()
+// at the program's next start (none: forgets it), in the user's cache folder
+// (cuberoot-tester/frames.conf there), one frame per manager, named as the manager names itself.
+// Writes only when the frame differs from the one kept. Elsewhere does nothing.
+void rememberFrame(const QWidget &window, const QMargins &frame);

@@ -66,6 +66,9 @@ if [ "$kwin" = 1 ] && [ -z "${KWIN_SESSION_PID:-}" ]; then
 fi
 
 work=$(mktemp -d)
+# A cache of the run's own: what the tester keeps there (the frame it was given, to be mapped
+# fitted to it next time) is learnt in the warm-up run, as on a user's first start.
+export XDG_CACHE_HOME=$work/cache
 xvfb_pid=
 wm_pid=
 # shellcheck disable=SC2317 # run by the trap

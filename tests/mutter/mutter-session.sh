@@ -71,7 +71,8 @@ make_session() {
     }
     ends_with cleanup
     export XDG_RUNTIME_DIR=$session/runtime HOME=$session/home \
-        XDG_CONFIG_HOME=$session/home/.config XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome \
+        XDG_CONFIG_HOME=$session/home/.config XDG_CACHE_HOME=$session/home/.cache \
+        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome \
         MUTTER_SESSION_DIR=$session
 }
 on_private_bus --first make_session "${args[@]}"

@@ -7,7 +7,8 @@
 // window must go on looking, and must not take the frame window it may have been reparented into
 // meanwhile for its frame. With LATE_WINDOW_MANAGER, that window manager starts only once the
 // search has ended with no manager there, as KWin 6 starts its X server for the first X program:
-// the window still fits the frame it then gets.
+// the window still fits the frame it then gets. With FITTED_AT_SHOW, the window must be mapped
+// fitted to the frame it was given by the same window manager before, and never resized after.
 
 #include "forms/Application.h"
 #include "integration/FrameProbe.h"
@@ -35,9 +36,9 @@ static QString frameReport(const QWidget &form)
                   QStringLiteral("_NET_FRAME_EXTENTS")},
                  {}, &extents);
     QString report;
-    QDebug(&report).nospace() << "framed " << form.frameGeometry() << ", client " << form.geometry()
-                              << ", the platform's frame " << form.windowHandle()->frameMargins()
-                              << "; " << extents.trimmed();
+    QDebug(&report).nospace() << "framed " << form.windowHandle()->frameGeometry() << ", client "
+                              << form.geometry() << ", the platform's frame "
+                              << form.windowHandle()->frameMargins() << "; " << extents.trimmed();
     return report;
 }
 
@@ -49,6 +50,9 @@ void FrameCheckTest::checksEnd()
 
     const QSize designed(310, 230);
     TForm1 form;
+    // The framed window as the platform has it now: QWidget::frameGeometry() keeps the frame that
+    // Qt knew when the window last moved or changed size, before a report that changes neither.
+    const auto framed = [&form] { return form.windowHandle()->frameGeometry(); };
     // Each check is a call queued to the window.
     session::EventCounter calls(QEvent::MetaCall);
     form.installEventFilter(&calls);
@@ -60,6 +64,16 @@ void FrameCheckTest::checksEnd()
     QVERIFY(expected != "adwaita" || !shownFrame.isNull());
     if (!shownFrame.isNull())
         QCOMPARE(form.size().grownBy(shownFrame), designed);
+    // With FITTED_AT_SHOW=WxH the window is mapped at that size, its last, fitted to the frame it
+    // was given last time: it is not resized again.
+    const QByteArray fittedAtShow = qgetenv("FITTED_AT_SHOW");
+    session::EventCounter resizes(QEvent::Resize);
+    form.installEventFilter(&resizes);
+    if (!fittedAtShow.isEmpty()) {
+        const QList<QByteArray> wh = fittedAtShow.split('x');
+        QCOMPARE(wh.size(), 2);
+        QCOMPARE(form.size(), QSize(wh[0].toInt(), wh[1].toInt()));
+    }
     QVERIFY(QTest::qWaitForWindowExposed(&form, session::kWaitMs));
     if (qEnvironmentVariableIsSet("LATE_FRAME")) {
         // Checks run on the exposed window, with the extents announced and not set yet.
@@ -96,26 +110,29 @@ void FrameCheckTest::checksEnd()
         manager.waitForFinished();
     });
     if (const QString later = qEnvironmentVariable("LATE_WINDOW_MANAGER"); !later.isEmpty()) {
-        QCOMPARE(form.frameGeometry(), form.geometry());
+        QCOMPARE(framed(), form.geometry());
         manager.start(later, {});
         QVERIFY2(manager.waitForStarted(), qPrintable(later + QStringLiteral(" did not start")));
-        WAIT_VERIFY(form.frameGeometry() != form.geometry() &&
-                    form.frameGeometry().size() == designed);
+        WAIT_VERIFY(framed() != form.geometry() && framed().size() == designed);
     }
     if (expected == "reported") {
         // The window manager may confirm the size the window had when it framed it before the
         // fitted one (Mutter 48 on X, some 20 ms apart).
-        const bool framed = QTest::qWaitFor([&] { return form.frameGeometry().size() == designed; },
-                                            session::kWaitMs);
-        QVERIFY2(framed, qPrintable(frameReport(form)));
-        QVERIFY(form.frameGeometry() != form.geometry());
+        const bool fitted =
+            QTest::qWaitFor([&] { return framed().size() == designed; }, session::kWaitMs);
+        QVERIFY2(fitted, qPrintable(frameReport(form)));
+        QVERIFY(framed() != form.geometry());
+        // The widget's own frame follows, however the window came to its size.
+        WAIT_COMPARE(form.frameGeometry(), framed());
     } else if (expected == "adwaita") {
-        QVERIFY(form.frameGeometry() != form.geometry());
-        QCOMPARE(form.frameGeometry().size(), designed + QSize(20, 20));
+        QVERIFY(framed() != form.geometry());
+        QCOMPARE(framed().size(), designed + QSize(20, 20));
     } else {
-        QCOMPARE(form.frameGeometry(), form.geometry());
+        QCOMPARE(framed(), form.geometry());
         QCOMPARE(form.size(), designed);
     }
+    if (!fittedAtShow.isEmpty())
+        QCOMPARE(resizes.count, 0);
 }
 
 int main(int argc, char *argv[])

@@ -75,7 +75,9 @@ else
     chmod 700 "$session"
 fi
 compositor=$session/compositor
-mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime"
+mkdir -m 700 "$compositor" "$compositor/runtime" "$session/runtime" "$session/cache"
+# What a program keeps in its cache (the window's frame, under Xwayland) is the session's own.
+export XDG_CACHE_HOME=$session/cache
 [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$compositor"
 sway_pid='' keyboard_pid=''
 

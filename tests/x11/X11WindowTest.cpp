@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -213,7 +214,9 @@ void X11WindowTest::init()
     const QRect designed(1280, 112, 310, 230);
     const QRect placed(placeInside(designed, form_->screen()->availableGeometry()),
                        designed.size());
-    WAIT_COMPARE(form_->frameGeometry(), placed);
+    // The platform's frame: QWidget::frameGeometry() keeps the one Qt knew when the window last
+    // moved or changed size, and a window mapped fitted to its frame may do neither.
+    WAIT_COMPARE(form_->windowHandle()->frameGeometry(), placed);
 }
 
 void X11WindowTest::cleanup()

@@ -3,7 +3,7 @@
 # unless --no-window-manager, and its own D-Bus session bus (none to reach with --no-bus).
 #   x-session.sh [--screen WxH] [--no-window-manager] [--no-bus] -- CMD...
 # CMD runs with DISPLAY, XAUTHORITY and DBUS_SESSION_BUS_ADDRESS set, X_SESSION_SERVER_PID naming
-# the server's process, and no Wayland display; the server, the window manager and the bus are ended
+# the server's process, a new cache folder (XDG_CACHE_HOME), and no Wayland display; the server, the window manager and the bus are ended
 # whatever happens, and the script exits with CMD's status. Needs no terminal, no stdin, no HOME
 # config.
 set -euo pipefail
@@ -99,8 +99,10 @@ xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 xdotool key Shift_L || fail "xdotool cannot send keys"
 
 # Empty XDG folders keep any user's openbox set-up out; the system default binds Alt+F4 to close.
+# The cache is the command's too, new as a new user's: what a program keeps there (the window's
+# frame) is the session's own.
 mkdir -m 700 "$session/runtime" "$session/config" "$session/cache" "$session/data"
-export XDG_RUNTIME_DIR=$session/runtime
+export XDG_RUNTIME_DIR=$session/runtime XDG_CACHE_HOME=$session/cache
 if [ -n "$wm" ]; then
     XDG_CONFIG_HOME=$session/config XDG_CACHE_HOME=$session/cache XDG_DATA_HOME=$session/data \
         openbox --sm-disable </dev/null >"$session/openbox.log" 2>&1 &

@@ -192,8 +192,10 @@ void KWinWindowTest::init()
                     .has_value());
     windowId_ = window->value(QStringLiteral("id")).toString();
     // The window may be fitted to its frame only after mapping: clicks wait until it is in place.
+    // The platform's frame: QWidget::frameGeometry() keeps the one Qt knew when the window last
+    // moved or changed size, and a window mapped fitted to its frame may do neither.
     if (xwayland())
-        WAIT_COMPARE(form_->frameGeometry().size(), QSize(310, 230));
+        WAIT_COMPARE(form_->windowHandle()->frameGeometry().size(), QSize(310, 230));
 }
 
 void KWinWindowTest::cleanup()

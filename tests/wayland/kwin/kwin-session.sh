@@ -116,7 +116,8 @@ kwin=$session/kwin_wayland
 cp "$(command -v kwin_wayland)" "$kwin"
 version=$("$kwin" --version 2>/dev/null | sed -n 's/^kwin \([0-9]*\)\..*/\1/p') || true
 export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=${version:-6}
-export HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_RUNTIME_DIR=$session/runtime
+export HOME=$session/home XDG_CONFIG_HOME=$session/config XDG_RUNTIME_DIR=$session/runtime \
+    XDG_CACHE_HOME=$session/home/.cache
 # KWin 6.7 asks the user, in a window of its own, before an X client's emulated input (xdotool's
 # XTEST) reaches its Xwayland; the session's input is the test's.
 printf '[Xwayland]\nXwaylandEisNoPrompt=true\n' >"$session/config/kwinrc"
