@@ -165,7 +165,7 @@ void TForm::checkFrame()
         return;
     // The frame as the platform has it now: frameGeometry() keeps what it was told when the window
     // last moved or changed size, which may come before the frame (Qt 6.11 on Wayland).
-    const QMargins margins = visibleFrame(windowHandle()->frameMargins());
+    const QMargins margins = knownFrame(*this);
     if (!margins.isNull()) {
         frameSettled_ = true;
         fitToFrame(margins);

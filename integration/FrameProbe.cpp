@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QVersionNumber>
 #include <QWidget>
+#include <QWindow>
 
 #if defined(CUBEROOT_HAVE_XCB) && !QT_CONFIG(xcb)
 #undef CUBEROOT_HAVE_XCB
@@ -36,15 +37,20 @@ XcbReply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t w,
     return reply;
 }
 
-// Returns whether an X window manager may still report the frame of window: it has announced
-// _NET_FRAME_EXTENTS and has not yet set it to zero extents. One that does not announce it frames
-// by reparenting, which comes before mapping, or does not frame at all.
-bool x11FrameMayBeReported(const QWidget &window)
+// What an X window manager has said of the frame of window: nothing (_NET_FRAME_EXTENTS not
+// announced, or not on X), that it will report it (announced, not set yet), or the frame it set,
+// zero margins for none.
+struct X11Report {
+    enum { None, Pending, Set } state = None;
+    QMargins frame;
+};
+
+X11Report x11Report(const QWidget &window)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
     if (c == nullptr || window.windowHandle() == nullptr)
-        return false;
+        return {};
     const std::array<const char *, 2> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS"};
     std::array<xcb_intern_atom_cookie_t, 2> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -55,7 +61,7 @@ bool x11FrameMayBeReported(const QWidget &window)
         const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
                                                       &std::free);
         if (!reply)
-            return false;
+            return {};
         atoms[i] = reply->atom;
     }
     const auto [supported, extents] = atoms;
@@ -63,19 +69,18 @@ bool x11FrameMayBeReported(const QWidget &window)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto announced = property(c, root, supported, XCB_ATOM_ATOM);
     if (!announced)
-        return false;
+        return {};
     const auto *begin = static_cast<const xcb_atom_t *>(xcb_get_property_value(announced.get()));
     const auto *end = begin + xcb_get_property_value_length(announced.get()) / 4;
     if (std::find(begin, end, extents) == end)
-        return false;
+        return {};
 
     const auto set =
         property(c, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL);
-    if (!set)
-        return true;
-    const auto *ltrb = static_cast<const std::uint32_t *>(xcb_get_property_value(set.get()));
-    return std::any_of(ltrb, ltrb + xcb_get_property_value_length(set.get()) / 4,
-                       [](std::uint32_t v) { return v != 0; });
+    if (!set || xcb_get_property_value_length(set.get()) != 16)
+        return {X11Report::Pending, {}};
+    const auto *lrtb = static_cast<const std::uint32_t *>(xcb_get_property_value(set.get()));
+    return {X11Report::Set, QMargins(int(lrtb[0]), int(lrtb[2]), int(lrtb[1]), int(lrtb[3]))};
 }
 
 } // namespace
@@ -84,11 +89,32 @@ bool x11FrameMayBeReported(const QWidget &window)
 bool frameMayBeReportedLater(const QWidget &window)
 {
 #ifdef CUBEROOT_HAVE_XCB
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return x11FrameMayBeReported(window);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const X11Report report = x11Report(window);
+        return report.state == X11Report::Pending ||
+               (report.state == X11Report::Set && !report.frame.isNull());
+    }
 #endif
     (void)window;
     return false;
+}
+
+QMargins knownFrame(const QWidget &window)
+{
+    if (window.windowHandle() == nullptr)
+        return {};
+#ifdef CUBEROOT_HAVE_XCB
+    // Where an X window manager reports the frame, its report is the frame: before it comes, Qt
+    // measures the frame from the window that the window was reparented into, which need not have
+    // its final size yet (Mutter 48's frames process sizes it later), and Qt keeps that measure
+    // until its next event about the window, which may come after the report.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const X11Report report = x11Report(window);
+        if (report.state != X11Report::None)
+            return report.frame;
+    }
+#endif
+    return visibleFrame(window.windowHandle()->frameMargins());
 }
 
 namespace

@@ -17,3 +17,8 @@ bool frameMayBeReportedLater(const QWidget &window);
 // window that the compositor shows, and places, leaves it out. A frame with a side below zero is
 // not known yet: none. Elsewhere: frame unchanged.
 QMargins visibleFrame(const QMargins &frame);
+
+// Returns the frame of window as far as it is known now. On X, where the window manager announces
+// _NET_FRAME_EXTENTS: the extents it has set for window, none until it sets them. Elsewhere:
+// visibleFrame() of the frame margins Qt reports.
+QMargins knownFrame(const QWidget &window);

@@ -10,6 +10,9 @@
 # ends the command that run_command started, then runs FUNCTION.
 # run_command CMD...: runs CMD in the background, so that a signal reaches the traps at once
 # (standard input is /dev/null then), and exits with its status.
+# await PID LOG WHAT TEST...: waits up to a minute for the command TEST to succeed while the
+# process PID runs; fails (the script's own fail) with LOG shown once PID has exited ("WHAT
+# exited") or the minute is over ("WHAT did not start").
 . "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
 
 session_end='' cmd_pid=''
@@ -55,4 +58,17 @@ on_private_bus() {
     [ -z "$first" ] || "$first"
     export ON_PRIVATE_BUS=$0
     run_command "$(dirname "${BASH_SOURCE[0]}")/session-bus.sh" "${options[@]}" -- "$0" "$@"
+}
+
+await() {
+    local pid=$1 log=$2 what=$3 _
+    shift 3
+    for _ in $(seq 600); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$what exited"; }
+        sleep 0.1
+    done
+    "$@" && return 0
+    cat "$log" >&2
+    fail "$what did not start"
 }

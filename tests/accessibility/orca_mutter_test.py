@@ -10,14 +10,14 @@ Run inside a Mutter session with its lasting remote desktop session (mutter-sess
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from atspi_test import TITLE, check, failures  # noqa: E402
-from orca_test import Speech, end, orca_version, private_home, wait_for_other_orcas, words
+from atspi_test import TITLE, check  # noqa: E402
+from orca_test import (Speech, finish, orca_version, private_home, report, wait_for_other_orcas,
+                       words)
 
 REMOTE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mutter",
                             "remote-input.py")
@@ -74,30 +74,8 @@ def main():
         keys("key Return")
         speech.wait(at, r"\bgo\b.*\bbutton\b", "after OK the focus is back on GO")
     finally:
-        if program is not None:
-            program.terminate()
-            try:
-                program.wait(10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
-        end(orca)
-        end(speechd)
-        if failures:
-            log = os.path.join(root, "orca-debug.log")
-            if os.path.exists(log):
-                print("--- what Orca spoke:")
-                with open(log, encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        if Speech.MARK in line:
-                            print("  " + line.rstrip())
-        shutil.rmtree(root, ignore_errors=True)
-
-    if failures:
-        print(f"orca: {len(failures)} check(s) failed: {failures}")
-        return 1
-    print("orca: all checks passed")
-    return 0
+        finish(program, orca, speechd, root)
+    return report()
 
 
 if __name__ == "__main__":

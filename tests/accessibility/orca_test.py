@@ -189,6 +189,38 @@ def end(process):
         process.wait()
 
 
+def finish(program, orca, speechd, root):
+    """Ends the program, Orca and the speech server, prints what Orca spoke if a check failed, and
+    removes the test's folder."""
+    if program is not None:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    end(orca)
+    end(speechd)
+    if failures:
+        log = os.path.join(root, "orca-debug.log")
+        if os.path.exists(log):
+            print("--- what Orca spoke:")
+            with open(log, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if Speech.MARK in line:
+                        print("  " + line.rstrip())
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def report():
+    """Prints the outcome of the checks; returns the exit status."""
+    if failures:
+        print(f"orca: {len(failures)} check(s) failed: {failures}")
+        return 1
+    print("orca: all checks passed")
+    return 0
+
+
 def private_home(root):
     """Returns the environment for Orca and the speech server, their settings under root."""
     env = dict(os.environ)
@@ -313,30 +345,8 @@ def main():
         speech.wait(at, go, "after OK the focus is back on GO")
         check(speech.count(results) == 2, "the error announces no results")
     finally:
-        if program is not None:
-            program.terminate()
-            try:
-                program.wait(10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
-        end(orca)
-        end(speechd)
-        if failures:
-            log = os.path.join(root, "orca-debug.log")
-            if os.path.exists(log):
-                print("--- what Orca spoke:")
-                with open(log, encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        if Speech.MARK in line:
-                            print("  " + line.rstrip())
-        shutil.rmtree(root, ignore_errors=True)
-
-    if failures:
-        print(f"orca: {len(failures)} check(s) failed: {failures}")
-        return 1
-    print("orca: all checks passed")
-    return 0
+        finish(program, orca, speechd, root)
+    return report()
 
 
 if __name__ == "__main__":

@@ -86,7 +86,6 @@ def main():
             box = at.wait_for(lambda: at.window_with(app, Atspi.Role.DIALOG, text=spoken) or
                               at.window_with(app, Atspi.Role.ALERT, text=spoken),
                               f"{what}: the error box is read {spoken!r}")
-            label = next(d for d in at.descendants(box) if d.get_name() == spoken)
             at.check(any(d.get_name() == spoken for d in at.descendants(box)),
                      f"{what}: the box's text is read whole: {spoken!r}")
             at.xdotool("key", "Return")

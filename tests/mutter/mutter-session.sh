@@ -98,12 +98,7 @@ if [ "$mode" = x11 ]; then
     mutter_pid=$!
     # Mutter manages the screen once it names itself on the root window.
     managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    for _ in $(seq 600); do
-        managed && break
-        kill -0 "$mutter_pid" 2>/dev/null || { cat "$log" >&2; fail "mutter exited"; }
-        sleep 0.1
-    done
-    managed || { cat "$log" >&2; fail "mutter did not start"; }
+    await "$mutter_pid" "$log" mutter managed
 else
     # Mutter runs the command it is given once it is up, with its displays set; that one writes
     # them (and Xwayland's key) for the clients here and stays until the session ends.
@@ -114,12 +109,7 @@ else
         -- sh -c 'printf "%s\n" "$WAYLAND_DISPLAY" "${DISPLAY-}" "${XAUTHORITY-}" >"$1.part" && mv "$1.part" "$1" &&
                   exec sleep 2147483647' sh "$ready" </dev/null >"$log" 2>&1 &
     mutter_pid=$!
-    for _ in $(seq 600); do
-        [ -f "$ready" ] && break
-        kill -0 "$mutter_pid" 2>/dev/null || { cat "$log" >&2; fail "mutter exited"; }
-        sleep 0.1
-    done
-    [ -f "$ready" ] || { cat "$log" >&2; fail "mutter did not start"; }
+    await "$mutter_pid" "$log" mutter test -f "$ready"
     {
         read -r wayland_display
         read -r display
@@ -146,13 +136,8 @@ if [ -n "$keyboard" ]; then
     "$(dirname "${BASH_SOURCE[0]}")/remote-input.py" --hold "$session/keyboard" \
         </dev/null >"$session/keyboard.log" 2>&1 &
     keyboard_pid=$!
-    for _ in $(seq 600); do
-        [ -s "$session/keyboard" ] && break
-        kill -0 "$keyboard_pid" 2>/dev/null ||
-            { cat "$session/keyboard.log" >&2; fail "the lasting remote desktop session ended"; }
-        sleep 0.1
-    done
-    [ -s "$session/keyboard" ] || fail "the lasting remote desktop session did not start"
+    await "$keyboard_pid" "$session/keyboard.log" "the lasting remote desktop session" \
+        test -s "$session/keyboard"
 fi
 export MUTTER_SESSION_PID=$mutter_pid XDG_SESSION_TYPE=wayland
 [ "$mode" != x11 ] || export XDG_SESSION_TYPE=x11 X_SESSION_SERVER_PID=$xvfb_pid

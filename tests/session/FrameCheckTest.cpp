@@ -4,7 +4,8 @@
 // takes in an invisible band of 10 pixels on every side, and which is known, and fitted, as soon
 // as the window is shown. With LATE_FRAME set, the window manager announces the frame's extents
 // but sets them only once the window asks (tests/x11/StandInWindowManager.cpp): until then the
-// window must go on looking. With LATE_WINDOW_MANAGER, that window manager starts only once the
+// window must go on looking, and must not take the frame window it may have been reparented into
+// meanwhile for its frame. With LATE_WINDOW_MANAGER, that window manager starts only once the
 // search has ended with no manager there, as KWin 6 starts its X server for the first X program:
 // the window still fits the frame it then gets.
 
@@ -24,6 +25,21 @@ class FrameCheckTest : public QObject
   private slots:
     void checksEnd();
 };
+
+// What the window and its window manager say of its frame, for a failure's message.
+static QString frameReport(const QWidget &form)
+{
+    QByteArray extents;
+    session::run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), QString::number(form.winId()),
+                  QStringLiteral("_NET_FRAME_EXTENTS")},
+                 {}, &extents);
+    QString report;
+    QDebug(&report).nospace() << "framed " << form.frameGeometry() << ", client " << form.geometry()
+                              << ", the platform's frame " << form.windowHandle()->frameMargins()
+                              << "; " << extents.trimmed();
+    return report;
+}
 
 void FrameCheckTest::checksEnd()
 {
@@ -51,7 +67,7 @@ void FrameCheckTest::checksEnd()
             form.repaint();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(form.frameGeometry(), form.geometry());
+        QVERIFY(knownFrame(form).isNull());
         QVERIFY(frameMayBeReportedLater(form));
         const QString name = QStringLiteral("_STAND_IN_WM_FRAME");
         QVERIFY(session::run(QStringLiteral("xprop"),
@@ -89,7 +105,9 @@ void FrameCheckTest::checksEnd()
     if (expected == "reported") {
         // The window manager may confirm the size the window had when it framed it before the
         // fitted one (Mutter 48 on X, some 20 ms apart).
-        WAIT_COMPARE(form.frameGeometry().size(), designed);
+        const bool framed = QTest::qWaitFor([&] { return form.frameGeometry().size() == designed; },
+                                            session::kWaitMs);
+        QVERIFY2(framed, qPrintable(frameReport(form)));
         QVERIFY(form.frameGeometry() != form.geometry());
     } else if (expected == "adwaita") {
         QVERIFY(form.frameGeometry() != form.geometry());

@@ -113,12 +113,7 @@ HOME=$compositor XDG_RUNTIME_DIR=$compositor/runtime XDG_CONFIG_HOME=$compositor
     setsid "${as_compositor[@]}" sway -c "$compositor/config" \
     </dev/null >"$compositor/sway.log" 2>&1 &
 sway_pid=$!
-for _ in $(seq 600); do
-    [ -f "$compositor/ready" ] && break
-    kill -0 "$sway_pid" 2>/dev/null || { cat "$compositor/sway.log" >&2; fail "sway exited"; }
-    sleep 0.1
-done
-[ -f "$compositor/ready" ] || { cat "$compositor/sway.log" >&2; fail "sway did not start"; }
+await "$sway_pid" "$compositor/sway.log" sway test -f "$compositor/ready"
 {
     read -r wayland_display
     read -r swaysock
@@ -140,13 +135,8 @@ if [ -n "$keyboard" ]; then
     }
     wtype -s 360000000 </dev/null >"$session/wtype.log" 2>&1 &
     keyboard_pid=$!
-    for _ in $(seq 600); do
-        [ "$(keyboards)" -gt 0 ] && break
-        kill -0 "$keyboard_pid" 2>/dev/null ||
-            { cat "$session/wtype.log" >&2; fail "wtype exited"; }
-        sleep 0.1
-    done
-    [ "$(keyboards)" -gt 0 ] || fail "the virtual keyboard did not appear"
+    has_keyboard() { [ "$(keyboards)" -gt 0 ]; }
+    await "$keyboard_pid" "$session/wtype.log" "wtype's virtual keyboard" has_keyboard
 fi
 
 run_command "$@"

@@ -2,11 +2,14 @@
 // announces _NET_FRAME_EXTENTS, maps windows as they ask, unframed and unreparented, and sets a
 // window's extents only once the window itself asks for them by setting its property
 // _STAND_IN_WM_FRAME, which a test does once the window is exposed and has looked for its frame.
-//   stand_in_wm LEFT,RIGHT,TOP,BOTTOM -- CMD...
+//   stand_in_wm LEFT,RIGHT,TOP,BOTTOM [--reparent] -- CMD...
 // It takes over the screen of DISPLAY, runs CMD, and exits with CMD's status once CMD ends.
 // Extents of 0,0,0,0 report that the window has no frame. A window of north-west gravity (X's
 // default) is moved by the frame's left and top edges when the extents are set, so that its frame
 // takes the place the window asked for; one of static gravity stays where it is.
+// With --reparent, as Mutter 48 does, it reparents a window into a frame window before mapping
+// it, at first with a provisional border (kProvisional) unlike the extents it sets later, when
+// the frame window takes their size; the frame window stands where the window asked to be.
 
 #include <xcb/xcb.h>
 
@@ -46,6 +49,12 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
             c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Returns window's geometry, or nullptr when it is gone.
+Reply<xcb_get_geometry_reply_t> geometryOf(xcb_connection_t *c, xcb_window_t window)
+{
+    return {xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free};
 }
 
 // Returns whether window asks for static gravity in its WM_NORMAL_HINTS.
@@ -93,8 +102,7 @@ void setExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t extentsAtom
                         extents.data());
     if ((extents[0] == 0 && extents[2] == 0) || staticGravity(c, window))
         return;
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    const auto geometry = geometryOf(c, window);
     if (!geometry)
         return;
     const std::array<std::uint32_t, 2> position{
@@ -103,17 +111,95 @@ void setExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t extentsAtom
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position.data());
 }
 
+// A window reparented into a frame window, and the frame it stands in now.
+struct Framed {
+    xcb_window_t window;
+    xcb_window_t frame;
+    std::array<std::uint32_t, 4> extents;
+};
+
+// The border a frame window has before its extents are set: left, right, top, bottom.
+constexpr std::array<std::uint32_t, 4> kProvisional{14, 14, 29, 0};
+
+Framed *framedWindow(std::vector<Framed> &framed, xcb_window_t window)
+{
+    for (Framed &f : framed)
+        if (f.window == window)
+            return &f;
+    return nullptr;
+}
+
+// Tells a reparented window where it now stands on the screen, as ICCCM asks of a manager that
+// moves its frame: a synthetic ConfigureNotify in root coordinates.
+void tellPlace(xcb_connection_t *c, const Framed &f, std::int32_t x, std::int32_t y,
+               std::uint32_t width, std::uint32_t height)
+{
+    xcb_configure_notify_event_t event{};
+    event.response_type = XCB_CONFIGURE_NOTIFY;
+    event.event = f.window;
+    event.window = f.window;
+    event.x = std::int16_t(x + std::int32_t(f.extents[0]));
+    event.y = std::int16_t(y + std::int32_t(f.extents[2]));
+    event.width = std::uint16_t(width);
+    event.height = std::uint16_t(height);
+    xcb_send_event(c, 0, f.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+// Places a reparented window in its frame window, sized to the window and the frame's extents,
+// the frame window's top-left corner at x, y.
+void placeInFrame(xcb_connection_t *c, const Framed &f, std::int32_t x, std::int32_t y,
+                  std::uint32_t width, std::uint32_t height)
+{
+    const auto &[left, right, top, bottom] = f.extents;
+    const std::array<std::uint32_t, 4> outer{std::uint32_t(x), std::uint32_t(y),
+                                             width + left + right, height + top + bottom};
+    xcb_configure_window(c, f.frame,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         outer.data());
+    const std::array<std::uint32_t, 4> inner{left, top, width, height};
+    xcb_configure_window(c, f.window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         inner.data());
+    tellPlace(c, f, x, y, width, height);
+}
+
+// Reparents window into a new frame window with the provisional border, where it asked to be.
+Framed reparent(xcb_connection_t *c, xcb_window_t root, xcb_window_t window)
+{
+    Framed f{window, xcb_generate_id(c), kProvisional};
+    const auto geometry = geometryOf(c, window);
+    const std::int32_t x = geometry ? geometry->x : 0;
+    const std::int32_t y = geometry ? geometry->y : 0;
+    const std::uint32_t width = geometry ? geometry->width : 1;
+    const std::uint32_t height = geometry ? geometry->height : 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, f.frame, root, std::int16_t(x), std::int16_t(y),
+                      std::uint16_t(width + f.extents[0] + f.extents[1]),
+                      std::uint16_t(height + f.extents[2] + f.extents[3]), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_reparent_window(c, window, f.frame, std::int16_t(f.extents[0]), std::int16_t(f.extents[2]));
+    xcb_map_window(c, f.frame);
+    tellPlace(c, f, x, y, width, height);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     std::array<std::uint32_t, 4> extents{};
-    if (argc < 4 || std::strcmp(argv[2], "--") != 0 ||
+    const bool reparenting = argc > 2 && std::strcmp(argv[2], "--reparent") == 0;
+    const int dashes = reparenting ? 3 : 2;
+    if (argc < dashes + 2 || std::strcmp(argv[dashes], "--") != 0 ||
         std::sscanf(argv[1], "%u,%u,%u,%u", &extents[0], &extents[1], &extents[2], &extents[3]) !=
             4) {
-        std::fprintf(stderr, "usage: %s LEFT,RIGHT,TOP,BOTTOM -- CMD...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s LEFT,RIGHT,TOP,BOTTOM [--reparent] -- CMD...\n", argv[0]);
         return 2;
     }
+    char **command = argv + dashes + 1;
+    std::vector<Framed> framed;
 
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
         xcb_connect(nullptr, nullptr), &xcb_disconnect);
@@ -156,7 +242,7 @@ int main(int argc, char *argv[])
         return fail("lost the X server");
 
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[3], nullptr, nullptr, argv + 3, environ) != 0)
+    if (posix_spawnp(&child, command[0], nullptr, nullptr, command, environ) != 0)
         return fail("cannot start the command");
     // Debian 12's glibc declares pidfd_open without C linkage for C++.
     const int childFd = int(syscall(SYS_pidfd_open, child, 0));
@@ -173,18 +259,50 @@ int main(int argc, char *argv[])
                 const auto *e = reinterpret_cast<const xcb_map_request_event_t *>(event);
                 const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(c, e->window, XCB_CW_EVENT_MASK, &watch);
+                if (reparenting && framedWindow(framed, e->window) == nullptr)
+                    framed.push_back(reparent(c, root, e->window));
                 xcb_map_window(c, e->window);
                 xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, e->window, XCB_CURRENT_TIME);
                 break;
             }
-            case XCB_CONFIGURE_REQUEST:
-                configureAsAsked(c,
-                                 *reinterpret_cast<const xcb_configure_request_event_t *>(event));
+            case XCB_CONFIGURE_REQUEST: {
+                const auto &e = *reinterpret_cast<const xcb_configure_request_event_t *>(event);
+                if (const Framed *f = framedWindow(framed, e.window)) {
+                    // The window asks for its own place on the screen: its frame goes round it.
+                    const auto now = geometryOf(c, f->frame);
+                    const auto inner = geometryOf(c, e.window);
+                    if (!now || !inner)
+                        break;
+                    const std::int32_t x = (e.value_mask & XCB_CONFIG_WINDOW_X)
+                                               ? e.x - std::int32_t(f->extents[0])
+                                               : now->x;
+                    const std::int32_t y = (e.value_mask & XCB_CONFIG_WINDOW_Y)
+                                               ? e.y - std::int32_t(f->extents[2])
+                                               : now->y;
+                    placeInFrame(c, *f, x, y,
+                                 (e.value_mask & XCB_CONFIG_WINDOW_WIDTH) ? e.width : inner->width,
+                                 (e.value_mask & XCB_CONFIG_WINDOW_HEIGHT) ? e.height
+                                                                           : inner->height);
+                } else {
+                    configureAsAsked(c, e);
+                }
                 break;
+            }
             case XCB_PROPERTY_NOTIFY: {
                 const auto *e = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-                if (e->atom == frameAsked && e->state == XCB_PROPERTY_NEW_VALUE)
+                if (e->atom != frameAsked || e->state != XCB_PROPERTY_NEW_VALUE)
+                    break;
+                if (Framed *f = framedWindow(framed, e->window)) {
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->window, frameExtents,
+                                        XCB_ATOM_CARDINAL, 32, 4, extents.data());
+                    const auto now = geometryOf(c, f->frame);
+                    const auto inner = geometryOf(c, f->window);
+                    f->extents = extents;
+                    if (now && inner)
+                        placeInFrame(c, *f, now->x, now->y, inner->width, inner->height);
+                } else {
                     setExtents(c, e->window, frameExtents, extents);
+                }
                 break;
             }
             default:

@@ -107,16 +107,8 @@ if [ -n "$wm" ]; then
     wm_pid=$!
 
     # The window manager is up once the root window names its check window.
-    for _ in $(seq 600); do
-        kill -0 "$wm_pid" 2>/dev/null || {
-            cat "$session/openbox.log" >&2
-            fail "openbox exited"
-        }
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
-        fail "openbox did not take over the screen"
+    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+    await "$wm_pid" "$session/openbox.log" openbox managed
 fi
 
 run_command "$@"

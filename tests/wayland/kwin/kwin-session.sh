@@ -137,12 +137,7 @@ env -u QT_QPA_PLATFORM KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     --socket kwin-session --width "$width" --height "$height" \
     "sh $session/ready.sh $session/ready" </dev/null >"$session/kwin.log" 2>&1 &
 kwin_pid=$!
-for _ in $(seq 600); do
-    [ -f "$session/ready" ] && break
-    kill -0 "$kwin_pid" 2>/dev/null || { cat "$session/kwin.log" >&2; fail "kwin_wayland exited"; }
-    sleep 0.1
-done
-[ -f "$session/ready" ] || { cat "$session/kwin.log" >&2; fail "kwin_wayland did not start"; }
+await "$kwin_pid" "$session/kwin.log" kwin_wayland test -f "$session/ready"
 {
     read -r wayland_display
     read -r display
@@ -156,11 +151,6 @@ fi
 # KWin's fake keyboard and pointer stay on the seat for the whole session.
 "$KWIN_INPUT" hold </dev/null >"$session/input.log" 2>&1 &
 input_pid=$!
-for _ in $(seq 600); do
-    grep -qx ready "$session/input.log" && break
-    kill -0 "$input_pid" 2>/dev/null || { cat "$session/input.log" >&2; fail "kwin_input exited"; }
-    sleep 0.1
-done
-grep -qx ready "$session/input.log" || fail "KWin's fake input devices did not appear"
+await "$input_pid" "$session/input.log" "KWin's fake input" grep -qx ready "$session/input.log"
 
 run_command "$@"
