@@ -3,8 +3,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionFrame>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -19,6 +22,43 @@ QStyleOptionFrame roomForFrame(const QStyleOptionFrame &option)
     tiny.setPixelSize(1);
     fitted.fontMetrics = QFontMetrics(tiny);
     return fitted;
+}
+
+// Returns whether image, a line edit as drawn, has on each of its sides a line along the middle
+// half within its outer 3 pixels: drawn in other colours than its centre.
+bool drawsSides(const QImage &image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int band = std::max(1, int(3 * image.devicePixelRatio()));
+    const QRgb inside = image.pixel(width / 2, height / 2);
+    // A point of a side (top, bottom, left, right), at a place along it and a depth into it.
+    const auto point = [&](int side, int along, int depth) {
+        switch (side) {
+        case 0:
+            return QPoint(along, depth);
+        case 1:
+            return QPoint(along, height - 1 - depth);
+        case 2:
+            return QPoint(depth, along);
+        default:
+            return QPoint(width - 1 - depth, along);
+        }
+    };
+    for (int side = 0; side < 4; ++side) {
+        const int length = side < 2 ? width : height;
+        int places = 0;
+        int lined = 0;
+        for (int along = length / 4; along < length - length / 4; ++along, ++places)
+            for (int depth = 0; depth < band; ++depth)
+                if (image.pixel(point(side, along, depth)) != inside) {
+                    ++lined;
+                    break;
+                }
+        if (2 * lined < places)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -49,9 +89,20 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
     }
     const QStyleOptionFrame fitted = roomForFrame(*frame);
     QProxyStyle::drawPrimitive(element, &fitted, painter, widget);
-    // The line edit draws its panel, and the panel its frame: the focus once, on the panel.
-    if (element == PE_PanelLineEdit && (option->state & State_HasFocus) &&
-        !showsLineEditFocus(fitted, painter->device()->devicePixelRatio())) {
+    // The line edit draws its panel, and the panel its frame: the frame's mending and the focus
+    // once, on the panel.
+    if (element != PE_PanelLineEdit)
+        return;
+    const bool focused = option->state & State_HasFocus;
+    const LineEditLook &look = lineEditLook(fitted, painter->device()->devicePixelRatio());
+    if (!look.drawsSides) {
+        // Over the style's own outer pixel: a frame drawn in part shows whole.
+        QPainterPath ring;
+        ring.addRect(option->rect);
+        ring.addRect(option->rect.adjusted(1, 1, -1, -1));
+        painter->fillPath(ring,
+                          option->palette.color(focused ? QPalette::Highlight : QPalette::Mid));
+    } else if (focused && !look.showsFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(*option);
         const int inset = frame->lineWidth;
@@ -63,10 +114,10 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
 
 // Draws the panel focused and unfocused, once for each size, with no widget so that no
 // animation of the style's is in the way.
-bool TStyle::showsLineEditFocus(const QStyleOptionFrame &option, qreal ratio) const
+const TStyle::LineEditLook &TStyle::lineEditLook(const QStyleOptionFrame &option, qreal ratio) const
 {
     auto [at, added] =
-        showsFocus_.try_emplace({{option.rect.width(), option.rect.height()}, ratio}, true);
+        lineEditLooks_.try_emplace({{option.rect.width(), option.rect.height()}, ratio});
     if (!added)
         return at->second;
     const auto draw = [&](bool focused) {
@@ -81,7 +132,8 @@ bool TStyle::showsLineEditFocus(const QStyleOptionFrame &option, qreal ratio) co
         painter.end();
         return image;
     };
-    at->second = draw(true) != draw(false);
+    const QImage unfocused = draw(false);
+    at->second = {draw(true) != unfocused, drawsSides(unfocused)};
     return at->second;
 }
 

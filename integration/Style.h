@@ -17,6 +17,9 @@
 //   are smaller than some styles want: Breeze then leaves the frame out, and with it the edge
 //   and the focus ring; they are told that the text fits. Where the style shows no focus on a
 //   line edit at all (the classic Windows style), its focus rectangle is drawn inside the frame.
+//   Where it leaves the sides of the frame out (the Windows Vista style under Wine 10, whose
+//   theme engine gives the border's sides no alpha, and the style takes them for transparent),
+//   the frame is drawn as a line of the palette's, its highlight with the focus.
 class TStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -35,9 +38,14 @@ class TStyle : public QProxyStyle
                        const QWidget *widget = nullptr) const override;
 
   private:
-    bool showsLineEditFocus(const QStyleOptionFrame &option, qreal ratio) const;
+    // How the base style draws a line edit of a size: whether focused otherwise than unfocused,
+    // and whether with all four sides of its frame.
+    struct LineEditLook {
+        bool showsFocus = true;
+        bool drawsSides = true;
+    };
+    const LineEditLook &lineEditLook(const QStyleOptionFrame &option, qreal ratio) const;
 
     mutable std::map<std::pair<int, qreal>, QIcon> icons_;
-    // Whether the base style draws a focused line edit of a size otherwise than an unfocused one.
-    mutable std::map<std::pair<std::pair<int, int>, qreal>, bool> showsFocus_;
+    mutable std::map<std::pair<std::pair<int, int>, qreal>, LineEditLook> lineEditLooks_;
 };

@@ -1,5 +1,6 @@
 // The focus as it shows, in every style the machine has: the field and GO, focused from the start,
-// by a click and by Tab, each drawn otherwise than unfocused; and the field's edge drawn.
+// by a click and by Tab, each drawn otherwise than unfocused; and the field's edge drawn, also
+// where the style draws only the corners of its frame.
 #include "forms/Controls.h"
 #include "integration/Style.h"
 #include "tests/support/WindowSupport.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleFactory>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace support;
 
@@ -92,6 +96,37 @@ QImage settledLook(QWidget *w)
     return now;
 }
 
+// A style that draws a field's frame at its corners alone, 4 pixels along each side, as Wine 10
+// draws the Windows Vista style's (in the highlight with the focus); Fusion otherwise.
+class CornersOnlyStyle : public QProxyStyle
+{
+  public:
+    static constexpr const char *kName = "frame at the corners";
+
+    CornersOnlyStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override
+    {
+        if (element != PE_PanelLineEdit) {
+            // The field's frame comes with its panel.
+            if (element != PE_FrameLineEdit)
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QRect r = option->rect;
+        painter->fillRect(r, option->palette.base());
+        const QRegion ring = QRegion(r) - QRegion(r.adjusted(1, 1, -1, -1));
+        const QRegion sides = QRegion(r.adjusted(4, 0, -4, 0)) + QRegion(r.adjusted(0, 4, 0, -4));
+        painter->save();
+        painter->setClipRegion(ring - sides);
+        painter->fillRect(r, option->palette.color((option->state & State_HasFocus)
+                                                       ? QPalette::Highlight
+                                                       : QPalette::Dark));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 class WindowFocusTest : public offscreen::OffscreenSuite
@@ -108,8 +143,9 @@ class WindowFocusTest : public offscreen::OffscreenSuite
 
 void WindowFocusTest::focusShows_data()
 {
-    // The style, and how the focus comes to the field or GO: nothing (the field has it at the
-    // start), clicks ("field", "GO") and Tab, in turn.
+    // The style (or the one that leaves the field's sides out), and how the focus comes to the
+    // field or GO: nothing (the field has it at the start), clicks ("field", "GO") and Tab, in
+    // turn.
     QTest::addColumn<QString>("style");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("toGo");
@@ -124,7 +160,9 @@ void WindowFocusTest::focusShows_data()
         {"click on GO", {"GO"}, true},
         {"Tab onto GO", {"Tab"}, true},
     };
-    for (const QString &style : QStyleFactory::keys())
+    QStringList styles = QStyleFactory::keys();
+    styles << QString::fromLatin1(CornersOnlyStyle::kName);
+    for (const QString &style : std::as_const(styles))
         for (const auto &way : ways)
             QTest::addRow("%s, %s", qPrintable(style), way.name) << style << way.steps << way.toGo;
 }
@@ -136,7 +174,9 @@ void WindowFocusTest::focusShows()
     QFETCH(bool, toGo);
 
     const auto restore = qScopeGuard([] { QApplication::setStyle(new TStyle); });
-    QApplication::setStyle(new TStyle(QStyleFactory::create(style)));
+    QApplication::setStyle(new TStyle(style == QLatin1String(CornersOnlyStyle::kName)
+                                          ? new CornersOnlyStyle
+                                          : QStyleFactory::create(style)));
     QCOMPARE(QApplication::focusWidget(), edit_);
 
     // GO, pressed on the empty field, puts 0 into it.
