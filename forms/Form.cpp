@@ -166,12 +166,12 @@ void TForm::checkFrame()
         return;
     // The frame as the platform has it now: frameGeometry() keeps what it was told when the window
     // last moved or changed size, which may come before the frame (Qt 6.11 on Wayland).
-    const QMargins margins = knownFrame(*this);
-    if (!margins.isNull()) {
+    const FrameNow now = frameNow(*this);
+    if (!now.frame.isNull()) {
         frameSettled_ = true;
-        fitToFrame(margins);
+        fitToFrame(now.frame);
     } else if (windowHandle() != nullptr && windowHandle()->isExposed() &&
-               !frameMayBeReportedLater(*this)) {
+               !now.mayBeReportedLater) {
         frameSettled_ = true;
         // None was given this time: the window stands at the outer size, and none is guessed next.
         rememberFrame(*this, {});

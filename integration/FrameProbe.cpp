@@ -49,13 +49,15 @@ struct Atoms {
     xcb_atom_t supported, extents, check, name, utf8;
 };
 
-// Returns the X connection and the probe's atoms, or no connection where there is none.
+// Returns the X connection and the probe's atoms, or no connection where there is none. The atoms
+// are asked for once per connection.
 std::pair<xcb_connection_t *, Atoms> x11Atoms()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
-    if (c == nullptr)
-        return {};
+    static std::pair<xcb_connection_t *, Atoms> interned{};
+    if (c == nullptr || c == interned.first)
+        return c == nullptr ? std::pair<xcb_connection_t *, Atoms>{} : interned;
     const std::array<const char *, 5> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
                                             "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME",
                                             "UTF8_STRING"};
@@ -64,16 +66,17 @@ std::pair<xcb_connection_t *, Atoms> x11Atoms()
         cookies[i] =
             xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
     std::array<xcb_atom_t, 5> atoms{};
-    bool interned = true;
+    bool all = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
                                                       &std::free);
-        interned = interned && reply;
+        all = all && reply;
         atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
-    if (!interned)
+    if (!all)
         return {};
-    return {c, {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]}};
+    interned = {c, {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]}};
+    return interned;
 }
 
 xcb_window_t rootWindow(xcb_connection_t *c)
@@ -135,20 +138,7 @@ X11Report x11Report(const QWidget &window)
 } // namespace
 #endif
 
-bool frameMayBeReportedLater(const QWidget &window)
-{
-#ifdef CUBEROOT_HAVE_XCB
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const X11Report report = x11Report(window);
-        return report.state == X11Report::Pending ||
-               (report.state == X11Report::Set && !report.frame.isNull());
-    }
-#endif
-    (void)window;
-    return false;
-}
-
-QMargins knownFrame(const QWidget &window)
+FrameNow frameNow(const QWidget &window)
 {
     if (window.windowHandle() == nullptr)
         return {};
@@ -159,39 +149,39 @@ QMargins knownFrame(const QWidget &window)
     // until its next event about the window, which may come after the report.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         const X11Report report = x11Report(window);
-        if (report.state != X11Report::None)
-            return report.frame;
+        if (report.state == X11Report::Pending)
+            return {{}, true};
+        if (report.state == X11Report::Set)
+            return {report.frame, !report.frame.isNull()};
     }
 #endif
-    return visibleFrame(window.windowHandle()->frameMargins());
+    return {visibleFrame(window.windowHandle()->frameMargins()), false};
 }
 
 #ifdef CUBEROOT_HAVE_XCB
 namespace
 {
 
-// The frames remembered, one per window manager, in the user's cache; key is the manager's key in
-// it, or empty where the frame is not remembered (not on X, or no manager that reports frames).
-struct Memory {
-    QString file;
-    QString key;
-};
-
-Memory frameMemory()
+// The file of the frames remembered, one per window manager, in the user's cache; empty where
+// the frame is not remembered (not on X, or no cache folder).
+QString memoryFile()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/cuberoot-tester/frames.conf");
+}
+
+// The key in that file of the window manager at hand, or empty where none reports frames.
+QString managerKey()
+{
     QString manager = framingManager();
     if (manager.isEmpty())
         return {};
     // A slash would make a group of the key, a backslash an escape.
     manager.replace(QLatin1Char('/'), QLatin1Char('_'))
         .replace(QLatin1Char('\\'), QLatin1Char('_'));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (folder.isEmpty())
-        return {};
-    return {folder + QStringLiteral("/cuberoot-tester/frames.conf"),
-            QStringLiteral("frames/") + manager};
+    return QStringLiteral("frames/") + manager;
 }
 
 QString frameText(const QMargins &frame)
@@ -203,15 +193,11 @@ QString frameText(const QMargins &frame)
         .arg(frame.bottom());
 }
 
-// Returns the frame kept in memory, or none.
-QMargins keptFrame(const Memory &memory)
+// Returns the frame kept under key in file, or none.
+QMargins keptFrame(const QString &file, const QString &key)
 {
-    if (memory.key.isEmpty() || !QFileInfo::exists(memory.file))
-        return {};
-    const QStringList sides = QSettings(memory.file, QSettings::IniFormat)
-                                  .value(memory.key)
-                                  .toString()
-                                  .split(QLatin1Char(' '));
+    const QStringList sides =
+        QSettings(file, QSettings::IniFormat).value(key).toString().split(QLatin1Char(' '));
     if (sides.size() != 4)
         return {};
     std::array<int, 4> ltrb{};
@@ -241,9 +227,12 @@ void refreshWidgetFrame(QWidget &window)
 QMargins rememberedFrame(const QWidget &window)
 {
 #ifdef CUBEROOT_HAVE_XCB
-    if (window.windowHandle() == nullptr)
+    // The file first: with none, the window manager need not be asked.
+    const QString file = memoryFile();
+    if (window.windowHandle() == nullptr || file.isEmpty() || !QFileInfo::exists(file))
         return {};
-    return keptFrame(frameMemory());
+    const QString key = managerKey();
+    return key.isEmpty() ? QMargins() : keptFrame(file, key);
 #else
     (void)window;
     return {};
@@ -253,20 +242,21 @@ QMargins rememberedFrame(const QWidget &window)
 void rememberFrame(const QWidget &window, const QMargins &frame)
 {
 #ifdef CUBEROOT_HAVE_XCB
-    if (window.windowHandle() == nullptr)
+    const QString file = memoryFile();
+    const bool kept = !file.isEmpty() && QFileInfo::exists(file);
+    // No frame to keep and none kept: nothing to forget.
+    if (window.windowHandle() == nullptr || file.isEmpty() || (frame.isNull() && !kept))
         return;
-    const Memory memory = frameMemory();
-    if (memory.key.isEmpty() || keptFrame(memory) == frame)
+    const QString key = managerKey();
+    if (key.isEmpty() || (kept ? keptFrame(file, key) : QMargins()) == frame)
         return;
-    if (frame.isNull() && !QFileInfo::exists(memory.file))
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return;
-    if (!QDir().mkpath(QFileInfo(memory.file).absolutePath()))
-        return;
-    QSettings settings(memory.file, QSettings::IniFormat);
+    QSettings settings(file, QSettings::IniFormat);
     if (frame.isNull())
-        settings.remove(memory.key);
+        settings.remove(key);
     else
-        settings.setValue(memory.key, frameText(frame));
+        settings.setValue(key, frameText(frame));
 #else
     (void)window;
     (void)frame;

@@ -81,8 +81,9 @@ void FrameCheckTest::checksEnd()
             form.repaint();
             QCoreApplication::processEvents();
         }
-        QVERIFY(knownFrame(form).isNull());
-        QVERIFY(frameMayBeReportedLater(form));
+        const FrameNow now = frameNow(form);
+        QVERIFY(now.frame.isNull());
+        QVERIFY(now.mayBeReportedLater);
         const QString name = QStringLiteral("_STAND_IN_WM_FRAME");
         QVERIFY(session::run(QStringLiteral("xprop"),
                              {QStringLiteral("-id"), QString::number(form.winId()),
