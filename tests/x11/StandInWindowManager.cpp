@@ -166,6 +166,21 @@ void placeInFrame(xcb_connection_t *c, const Framed &f, std::int32_t x, std::int
     tellPlace(c, f, x, y, width, height);
 }
 
+// Places a reparented window in its frame window as it stands, but for what a configure request's
+// mask asks: the window's own place on the screen, which its frame then goes round, and its size.
+void placeAsAsked(xcb_connection_t *c, const Framed &f, std::uint16_t mask, std::int16_t x,
+                  std::int16_t y, std::uint16_t width, std::uint16_t height)
+{
+    const auto frame = geometryOf(c, f.frame);
+    const auto inner = geometryOf(c, f.window);
+    if (!frame || !inner)
+        return;
+    placeInFrame(c, f, (mask & XCB_CONFIG_WINDOW_X) ? x - std::int32_t(f.extents[0]) : frame->x,
+                 (mask & XCB_CONFIG_WINDOW_Y) ? y - std::int32_t(f.extents[2]) : frame->y,
+                 (mask & XCB_CONFIG_WINDOW_WIDTH) ? width : inner->width,
+                 (mask & XCB_CONFIG_WINDOW_HEIGHT) ? height : inner->height);
+}
+
 // Reparents window into a new frame window with the provisional border, where it asked to be.
 Framed reparent(xcb_connection_t *c, xcb_window_t root, xcb_window_t window)
 {
@@ -268,21 +283,7 @@ int main(int argc, char *argv[])
             case XCB_CONFIGURE_REQUEST: {
                 const auto &e = *reinterpret_cast<const xcb_configure_request_event_t *>(event);
                 if (const Framed *f = framedWindow(framed, e.window)) {
-                    // The window asks for its own place on the screen: its frame goes round it.
-                    const auto now = geometryOf(c, f->frame);
-                    const auto inner = geometryOf(c, e.window);
-                    if (!now || !inner)
-                        break;
-                    const std::int32_t x = (e.value_mask & XCB_CONFIG_WINDOW_X)
-                                               ? e.x - std::int32_t(f->extents[0])
-                                               : now->x;
-                    const std::int32_t y = (e.value_mask & XCB_CONFIG_WINDOW_Y)
-                                               ? e.y - std::int32_t(f->extents[2])
-                                               : now->y;
-                    placeInFrame(c, *f, x, y,
-                                 (e.value_mask & XCB_CONFIG_WINDOW_WIDTH) ? e.width : inner->width,
-                                 (e.value_mask & XCB_CONFIG_WINDOW_HEIGHT) ? e.height
-                                                                           : inner->height);
+                    placeAsAsked(c, *f, e.value_mask, e.x, e.y, e.width, e.height);
                 } else {
                     configureAsAsked(c, e);
                 }
@@ -295,11 +296,8 @@ int main(int argc, char *argv[])
                 if (Framed *f = framedWindow(framed, e->window)) {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, f->window, frameExtents,
                                         XCB_ATOM_CARDINAL, 32, 4, extents.data());
-                    const auto now = geometryOf(c, f->frame);
-                    const auto inner = geometryOf(c, f->window);
                     f->extents = extents;
-                    if (now && inner)
-                        placeInFrame(c, *f, now->x, now->y, inner->width, inner->height);
+                    placeAsAsked(c, *f, 0, 0, 0, 0, 0);
                 } else {
                     setExtents(c, e->window, frameExtents, extents);
                 }
