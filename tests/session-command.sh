@@ -13,6 +13,8 @@
 # await PID LOG WHAT TEST...: waits up to a minute for the command TEST to succeed while the
 # process PID runs; fails (the script's own fail) with LOG shown once PID has exited ("WHAT
 # exited") or the minute is over ("WHAT did not start").
+# window_manager_up: whether an X window manager has taken the screen of DISPLAY: the root window
+# names its check window.
 . "$(dirname "${BASH_SOURCE[0]}")/end-processes.sh"
 
 session_end='' cmd_pid=''
@@ -71,4 +73,8 @@ await() {
     "$@" && return 0
     cat "$log" >&2
     fail "$what did not start"
+}
+
+window_manager_up() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
 }

@@ -98,8 +98,7 @@ if [ "$mode" = x11 ]; then
     setsid mutter --x11 --replace --sm-disable </dev/null >"$log" 2>&1 &
     mutter_pid=$!
     # Mutter manages the screen once it names itself on the root window.
-    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    await "$mutter_pid" "$log" mutter managed
+    await "$mutter_pid" "$log" mutter window_manager_up
 else
     # Mutter runs the command it is given once it is up, with its displays set; that one writes
     # them (and Xwayland's key) for the clients here and stays until the session ends.

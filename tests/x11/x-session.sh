@@ -108,9 +108,7 @@ if [ -n "$wm" ]; then
         openbox --sm-disable </dev/null >"$session/openbox.log" 2>&1 &
     wm_pid=$!
 
-    # The window manager is up once the root window names its check window.
-    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-    await "$wm_pid" "$session/openbox.log" openbox managed
+    await "$wm_pid" "$session/openbox.log" openbox window_manager_up
 fi
 
 run_command "$@"
