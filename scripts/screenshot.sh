@@ -18,7 +18,7 @@ mkdir -p "$root/docs"
 shoot_plasma() {
     local colors=$1 out=$2 work xvfb
     work=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do grep -q '^[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
     "$root/tests/wayland/kwin/kwin-session.sh" --tools "$root/build/tests/wayland/kwin" \

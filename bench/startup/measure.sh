@@ -86,7 +86,7 @@ trap 'exit 130' INT TERM
 if [ "$kwin" = 1 ]; then
     export QT_QPA_PLATFORM=xcb
 else
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         grep -q '^[0-9]' "$work/display" 2>/dev/null && break

@@ -88,7 +88,7 @@ ends_with stop
 log=$session/mutter.log
 if [ "$mode" = x11 ]; then
     mkfifo "$session/displayfd"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$session/displayfd" \
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$session/displayfd" \
         </dev/null >"$session/xvfb.log" 2>&1 &
     xvfb_pid=$!
     number=''
