@@ -1,19 +1,47 @@
 # shellcheck shell=bash
 # Sourced by the session scripts.
-# end_processes PID...: ends each process in turn (empty ones are skipped) and reaps it; one that
-# ignores TERM for 5 s is killed outright. A PID written as -PID names the process group it leads,
-# which is ended as a whole, with whatever the leader started.
+# child_running PID: whether PID is a child this shell started in the background that it has not
+# seen end. Once the shell has reaped a child, its number is free for the next new process, and
+# numbers come round within seconds where the suite runs beside itself (pid_max 32768): kill or
+# kill -0 on a bare number could then reach another test's process.
+child_running() {
+    local p
+    for p in $(jobs -pr); do
+        [ "$p" != "$1" ] || return 0
+    done
+    return 1
+}
+
+# group_ours PID: whether the process group that the child PID leads is still there and this
+# shell's: led by PID while it runs; once PID has ended, by no one (the number is not given out
+# again while a member of the group is left).
+group_ours() {
+    child_running "$1" || { kill -0 -- "-$1" 2>/dev/null && [ ! -e "/proc/$1" ]; }
+}
+
+# end_processes PID...: ends each child process in turn (empty ones are skipped) and reaps it; one
+# that ignores TERM for 5 s is killed outright. A PID written as -PID names the process group it
+# leads, which is ended as a whole, with whatever the leader started. A child that has already
+# ended is only reaped: nothing is sent to its number.
 end_processes() {
     local pid target
     for target in "$@"; do
         [ -n "$target" ] || continue
         pid=${target#-}
-        kill -- "$target" 2>/dev/null || true
+        if [ "$target" = "$pid" ]; then
+            ! child_running "$pid" || kill -- "$pid" 2>/dev/null || true
+        elif group_ours "$pid"; then
+            kill -- "$target" 2>/dev/null || true
+        fi
         for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
+            child_running "$pid" || break
             sleep 0.1
         done
-        kill -KILL -- "$target" 2>/dev/null || true
+        if [ "$target" = "$pid" ]; then
+            ! child_running "$pid" || kill -KILL -- "$pid" 2>/dev/null || true
+        elif group_ours "$pid"; then
+            kill -KILL -- "$target" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
 }

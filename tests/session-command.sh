@@ -67,7 +67,7 @@ await() {
     shift 3
     for _ in $(seq 600); do
         "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$what exited"; }
+        child_running "$pid" || { cat "$log" >&2; fail "$what exited"; }
         sleep 0.1
     done
     "$@" && return 0
