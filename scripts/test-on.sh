@@ -57,6 +57,12 @@ mounts=()
 cleanup() {
     local i
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null; done
+    # What the suite left mounted inside (a desktop portal's document store in root's cache
+    # folder, where a bus's services had no runtime folder) goes too, innermost first.
+    local mount
+    while read -r mount; do
+        umount -l "$mount" 2>/dev/null
+    done < <(awk -v root="$chroot_dir/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
     rm -rf --one-file-system "$chroot_dir"
 }
 trap cleanup EXIT
