@@ -216,9 +216,23 @@ QRect KWinWindowTest::clientOnOutput(const QJsonObject &window) const
 
 bool KWinWindowTest::click(QWidget *w, QPoint at)
 {
-    const std::optional<QJsonObject> window = windowById(windowId_);
-    if (!window)
+    // Under Xwayland the click is aimed where Qt has the window: first KWin must have it there
+    // too, or a move that Qt has not yet been told of sends the click beside the control.
+    std::optional<QJsonObject> window;
+    const auto inPlace = [&] {
+        window = windowById(windowId_);
+        return window && (!xwayland() || rectOf(window->value(QStringLiteral("frame"))) ==
+                                             form_->windowHandle()->frameGeometry());
+    };
+    if (!QTest::qWaitFor(inPlace, kWaitMs)) {
+        if (window) {
+            const QRect kwin = rectOf(window->value(QStringLiteral("frame")));
+            const QRect qt = form_->windowHandle()->frameGeometry();
+            qWarning("KWin has the window at %d,%d %dx%d, Qt at %d,%d %dx%d", kwin.x(), kwin.y(),
+                     kwin.width(), kwin.height(), qt.x(), qt.y(), qt.width(), qt.height());
+        }
         return false;
+    }
     const QPoint local = w->mapTo(form_.get(), at.x() < 0 ? w->rect().center() : at);
     const QPoint global = clientOnOutput(*window).topLeft() + local;
     return ::input(QStringLiteral("click %1 %2").arg(global.x()).arg(global.y()));
