@@ -204,11 +204,13 @@ def finish(program, orca, speechd, root):
     if failures:
         log = os.path.join(root, "orca-debug.log")
         if os.path.exists(log):
-            print("--- what Orca spoke:")
             with open(log, encoding="utf-8", errors="replace") as f:
-                for line in f:
-                    if Speech.MARK in line:
-                        print("  " + line.rstrip())
+                lines = [line.rstrip() for line in f]
+            spoken = [line for line in lines if Speech.MARK in line]
+            # Where Orca spoke nothing, the end of its log says where it stopped.
+            print("--- what Orca spoke:" if spoken else "--- Orca spoke nothing; its log ends:")
+            for line in spoken or lines[-40:]:
+                print("  " + line)
     shutil.rmtree(root, ignore_errors=True)
 
 
