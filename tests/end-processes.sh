@@ -19,6 +19,18 @@ group_ours() {
     child_running "$1" || { kill -0 -- "-$1" 2>/dev/null && [ ! -e "/proc/$1" ]; }
 }
 
+# signal_own SIGNAL TARGET: sends SIGNAL to TARGET, a child PID or the group -PID it leads, while
+# it is still this shell's; to nothing once it has ended.
+signal_own() {
+    local pid=${2#-}
+    if [ "$2" = "$pid" ]; then
+        child_running "$pid" || return 0
+    else
+        group_ours "$pid" || return 0
+    fi
+    kill "-$1" -- "$2" 2>/dev/null || true
+}
+
 # end_processes PID...: ends each child process in turn (empty ones are skipped) and reaps it; one
 # that ignores TERM for 5 s is killed outright. A PID written as -PID names the process group it
 # leads, which is ended as a whole, with whatever the leader started. A child that has already
@@ -28,20 +40,12 @@ end_processes() {
     for target in "$@"; do
         [ -n "$target" ] || continue
         pid=${target#-}
-        if [ "$target" = "$pid" ]; then
-            ! child_running "$pid" || kill -- "$pid" 2>/dev/null || true
-        elif group_ours "$pid"; then
-            kill -- "$target" 2>/dev/null || true
-        fi
+        signal_own TERM "$target"
         for _ in $(seq 50); do
             child_running "$pid" || break
             sleep 0.1
         done
-        if [ "$target" = "$pid" ]; then
-            ! child_running "$pid" || kill -KILL -- "$pid" 2>/dev/null || true
-        elif group_ours "$pid"; then
-            kill -KILL -- "$target" 2>/dev/null || true
-        fi
+        signal_own KILL "$target"
         wait "$pid" 2>/dev/null || true
     done
 }
