@@ -53,12 +53,10 @@ if [ ! -s "$base" ]; then
 fi
 
 chroot_dir=$(mktemp -d "${TMPDIR:-/tmp}/test-on-$release.XXXXXX") || exit 1
-mounts=()
+# Every mount beneath the root goes before the root does, innermost first: the system's folders
+# mounted here, and what the suite left mounted inside (a desktop portal's document store in
+# root's cache folder, where a bus's services had no runtime folder).
 cleanup() {
-    local i
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null; done
-    # What the suite left mounted inside (a desktop portal's document store in root's cache
-    # folder, where a bus's services had no runtime folder) goes too, innermost first.
     local mount
     while read -r mount; do
         umount -l "$mount" 2>/dev/null
@@ -68,7 +66,7 @@ cleanup() {
 trap cleanup EXIT
 tar -xf "$base" -C "$chroot_dir" || { echo "error: cannot unpack $base" >&2; exit 1; }
 for m in proc sys dev dev/pts dev/shm; do
-    mkdir -p "$chroot_dir/$m" && mount --bind "/$m" "$chroot_dir/$m" && mounts+=("$chroot_dir/$m") ||
+    mkdir -p "$chroot_dir/$m" && mount --bind "/$m" "$chroot_dir/$m" ||
         { echo "error: cannot mount /$m in the root" >&2; exit 1; }
 done
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf" 2>/dev/null
