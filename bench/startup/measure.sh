@@ -20,6 +20,8 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 . "$here/../stats.sh"
+# window_manager_up, as the X sessions of the tests ask it.
+. "$root/tests/session-command.sh"
 build=$root/build
 settle=500
 verbose=0
@@ -107,10 +109,10 @@ else
     "${wm_command[@]}" >"$work/wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        window_manager_up && break
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    window_manager_up ||
         { echo "error: $wm did not start:" >&2; cat "$work/wm.log" >&2; exit 1; }
 fi
 
