@@ -56,8 +56,10 @@ std::pair<xcb_connection_t *, Atoms> x11Atoms()
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11 != nullptr ? x11->connection() : nullptr;
     static std::pair<xcb_connection_t *, Atoms> interned{};
-    if (c == nullptr || c == interned.first)
-        return c == nullptr ? std::pair<xcb_connection_t *, Atoms>{} : interned;
+    if (c == nullptr)
+        return {};
+    if (c == interned.first)
+        return interned;
     const std::array<const char *, 5> names{"_NET_SUPPORTED", "_NET_FRAME_EXTENTS",
                                             "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME",
                                             "UTF8_STRING"};
@@ -243,12 +245,12 @@ void rememberFrame(const QWidget &window, const QMargins &frame)
 {
 #ifdef CUBEROOT_HAVE_XCB
     const QString file = memoryFile();
-    const bool kept = !file.isEmpty() && QFileInfo::exists(file);
     // No frame to keep and none kept: nothing to forget.
-    if (window.windowHandle() == nullptr || file.isEmpty() || (frame.isNull() && !kept))
+    if (window.windowHandle() == nullptr || file.isEmpty() ||
+        (frame.isNull() && !QFileInfo::exists(file)))
         return;
     const QString key = managerKey();
-    if (key.isEmpty() || (kept ? keptFrame(file, key) : QMargins()) == frame)
+    if (key.isEmpty() || keptFrame(file, key) == frame)
         return;
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return;
