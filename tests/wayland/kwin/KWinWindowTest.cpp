@@ -219,18 +219,19 @@ bool KWinWindowTest::click(QWidget *w, QPoint at)
     // Under Xwayland the click is aimed where Qt has the window: first KWin must have it there
     // too, or a move that Qt has not yet been told of sends the click beside the control.
     std::optional<QJsonObject> window;
+    QRect kwin, qt;
     const auto inPlace = [&] {
         window = windowById(windowId_);
-        return window && (!xwayland() || rectOf(window->value(QStringLiteral("frame"))) ==
-                                             form_->windowHandle()->frameGeometry());
+        if (!window)
+            return false;
+        kwin = rectOf(window->value(QStringLiteral("frame")));
+        qt = form_->windowHandle()->frameGeometry();
+        return !xwayland() || kwin == qt;
     };
     if (!QTest::qWaitFor(inPlace, kWaitMs)) {
-        if (window) {
-            const QRect kwin = rectOf(window->value(QStringLiteral("frame")));
-            const QRect qt = form_->windowHandle()->frameGeometry();
+        if (window)
             qWarning("KWin has the window at %d,%d %dx%d, Qt at %d,%d %dx%d", kwin.x(), kwin.y(),
                      kwin.width(), kwin.height(), qt.x(), qt.y(), qt.width(), qt.height());
-        }
         return false;
     }
     const QPoint local = w->mapTo(form_.get(), at.x() < 0 ? w->rect().center() : at);
