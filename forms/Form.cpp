@@ -203,8 +203,12 @@ void TForm::watchFrame()
         return;
     frameWatched_ = true;
     watchReportedFrame(*this, [this](const QMargins &frame) {
-        if (frameFitted_)
+        if (frameFitted_) {
+            // Fitted already, from the property read before Qt had this report: Qt takes the
+            // frame in only as it handles the report, and the widget's frame only after that.
+            QTimer::singleShot(0, this, [this] { refreshWidgetFrame(*this); });
             return true;
+        }
         if (frame.isNull() || !isVisible() ||
             (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return false;
