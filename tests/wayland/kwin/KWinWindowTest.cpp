@@ -45,7 +45,8 @@ bool xwayland()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// Real input through KWin's fake input protocol: "type TEXT", "key K1 K2...", "click X Y [B]".
+// Real input through KWin's fake input protocol: "type TEXT", "key K1 K2...", "move X Y",
+// "click X Y [B]".
 bool input(const QString &step)
 {
     const qsizetype blank = step.indexOf(QLatin1Char(' '));
@@ -158,8 +159,8 @@ class KWinWindowTest : public session::SessionSuite
     // Returns the client area as KWin places it on its output: the program's own where X tells
     // it, otherwise the surface less what Qt draws around the window itself.
     QRect clientOnOutput(const QJsonObject &window) const;
-    // Returns whether w was clicked in its middle, or at point at of it.
-    bool click(QWidget *w, QPoint at = {-1, -1});
+    // Returns whether w was clicked in its middle, the pointer brought onto it first.
+    bool click(QWidget *w);
 
     // The presses of Shift that reach the program.
     session::KeyPresses shifts_{Qt::Key_Shift};
@@ -214,7 +215,7 @@ QRect KWinWindowTest::clientOnOutput(const QJsonObject &window) const
             form_->size()};
 }
 
-bool KWinWindowTest::click(QWidget *w, QPoint at)
+bool KWinWindowTest::click(QWidget *w)
 {
     // Under Xwayland the click is aimed where Qt has the window: first KWin must have it there
     // too, or a move that Qt has not yet been told of sends the click beside the control.
@@ -234,8 +235,23 @@ bool KWinWindowTest::click(QWidget *w, QPoint at)
                      kwin.width(), kwin.height(), qt.x(), qt.y(), qt.width(), qt.height());
         return false;
     }
-    const QPoint local = w->mapTo(form_.get(), at.x() < 0 ? w->rect().center() : at);
-    const QPoint global = clientOnOutput(*window).topLeft() + local;
+    const QPoint global =
+        clientOnOutput(*window).topLeft() + w->mapTo(form_.get(), w->rect().center());
+    // KWin sends a press to the surface that has the pointer's focus. A window mapped under a
+    // pointer at rest may not have it yet when the click comes, and the press is then lost. So
+    // the pointer moves onto w, as a mouse does, and again until the program has seen it there.
+    const auto moveTo = [](QPoint p) {
+        return ::input(QStringLiteral("move %1 %2").arg(p.x()).arg(p.y()));
+    };
+    const auto reached = [&] {
+        return moveTo(global + QPoint(1, 0)) && moveTo(global) &&
+               QTest::qWaitFor([w] { return w->underMouse(); }, 250);
+    };
+    if (!w->underMouse() && !QTest::qWaitFor(reached, kWaitMs)) {
+        qWarning("the pointer at %d,%d never reached %s", global.x(), global.y(),
+                 qPrintable(w->objectName()));
+        return false;
+    }
     return ::input(QStringLiteral("click %1 %2").arg(global.x()).arg(global.y()));
 }
 

@@ -5,6 +5,7 @@
 //   kwin_input type TEXT          types the printable ASCII characters of TEXT
 //   kwin_input key K1 K2...       presses and lets go each key, xdotool's names, modifiers
 //                                 before it with '+' (shift+Tab, ctrl+v)
+//   kwin_input move X Y           moves the pointer to X,Y of the desktop
 //   kwin_input click X Y [BUTTON] moves the pointer to X,Y of the desktop and clicks BUTTON
 //                                 (left, middle or right; left if left out)
 //   kwin_input hold               says "ready", then stays until ended, and with it KWin's fake
@@ -181,8 +182,9 @@ std::optional<std::vector<Event>> parse(int argc, char **argv)
         events.push_back({Event::ButtonPress, button});
         events.push_back({Event::ButtonRelease, button});
     } else {
-        std::fprintf(stderr,
-                     "usage: kwin_input type TEXT | key KEY... | click X Y [BUTTON] | hold\n");
+        std::fprintf(
+            stderr,
+            "usage: kwin_input type TEXT | key KEY... | move X Y | click X Y [BUTTON] | hold\n");
         return std::nullopt;
     }
     return events;
