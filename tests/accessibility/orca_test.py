@@ -320,8 +320,18 @@ def main():
         check(speech.count(results) == 2, "the results are spoken once per press of GO, "
               f"not after (heard {speech.count(results)} times)")
 
+        # Return once Orca has said where Tab went, as a listener presses it. Under load Orca's
+        # queue lags behind the keys: GO's focus event, handled only after the box had come
+        # through Orca's own key handling, took Orca back to GO and then to the box again.
+        logged = speech.line_mark()
         at = speech.mark()
-        xdotool("key", "BackSpace", "BackSpace", "minus", "Tab", "Return")
+        xdotool("key", "BackSpace", "BackSpace", "minus")
+        speech.wait_line(logged, r"Dequeued object:text-caret-moved\b.*\bnumber\b.*\(1, ?0\b",
+                         "Orca has the caret after the minus")
+        xdotool("key", "Tab")
+        speech.wait(at, go, "Tab reaches GO again")
+        at = speech.mark()
+        xdotool("key", "Return")
         message = words("'-' is not a valid integer value.")
         speech.wait(at, r"\balert\b", "the error box is announced as an alert")
         speech.wait(at, re.escape(message), "the error box's message is read")
