@@ -43,6 +43,7 @@ bus_pid=''
 
 stop() {
     end_processes "$bus_pid"
+    unmount_documents "$work/runtime"
     rm -rf "$work"
 }
 ends_with stop
@@ -55,6 +56,13 @@ if $none; then
     export XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 else
     require_tools session-bus dbus-daemon:dbus
+    # What the bus starts gets a runtime folder of the bus's own where none is set: the desktop's
+    # document portal, which Qt 6.8's programs have the bus start, mounts its store there, and
+    # would mount it in the user's cache folder instead, beyond this script's end.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        mkdir -m 700 "$work/runtime"
+        export XDG_RUNTIME_DIR=$work/runtime
+    fi
     # The bus writes its address to the pipe once it accepts connections.
     mkfifo "$work/address"
     dbus-daemon --session --nofork --nopidfile --address="unix:dir=$work" --print-address=3 \
