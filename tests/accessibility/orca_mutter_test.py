@@ -16,8 +16,7 @@ import tempfile
 import time
 
 from atspi_test import TITLE, check  # noqa: E402
-from orca_test import (Speech, finish, orca_version, private_home, report, wait_for_other_orcas,
-                       words)
+from orca_test import Speech, finish, orca_version, private_home, report, start_orca, words
 
 REMOTE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "mutter",
                             "remote-input.py")
@@ -45,12 +44,9 @@ def main():
         check(os.path.exists(socket), "the speech server is up")
 
         version = orca_version()
-        check(wait_for_other_orcas(), "no other Orca of this user runs")
         speech = Speech(os.path.join(root, "orca-debug.log"))
-        orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        speech.orca = orca
+        orca = start_orca(speech, env)
+        check(orca is not None, "no other Orca of this user runs")
         speech.wait(0, r"screen reader on", f"Orca {version} is running and speaks")
 
         at = speech.mark()

@@ -9,6 +9,7 @@ Run inside an X session, a D-Bus session and an accessibility bus (atspi_session
     python3 orca_test.py PROGRAM
 """
 import os
+import random
 import re
 import shutil
 import signal
@@ -177,6 +178,29 @@ def wait_for_other_orcas(seconds=120):
     return True
 
 
+def start_orca(speech, env, seconds=120, tries=5):
+    """Starts Orca with its log to speech once no other Orca of this user runs; returns it, or
+    None when another still runs after seconds. Another may start between the wait and this
+    start, as in a suite run side by side: this one, or both, then end at once, and this one
+    starts again, up to tries times."""
+    deadline = time.monotonic() + seconds
+    for _ in range(tries):
+        if not wait_for_other_orcas(deadline - time.monotonic()):
+            return None
+        speech.orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        # Up once it speaks; one that stays silent is the test's to report.
+        silent = time.monotonic() + 15
+        while speech.orca.poll() is None and not speech.since(0) and time.monotonic() < silent:
+            time.sleep(0.05)
+        if speech.orca.poll() is None:
+            break
+        # Where both gave up, one waits a moment longer than the other.
+        time.sleep(random.uniform(0.2, 2.0))
+    return speech.orca
+
+
 def end(process):
     """Ends a process started in a group of its own, with whatever it started in that group."""
     if process is None or process.poll() is not None:
@@ -270,12 +294,9 @@ def main():
         # loaded machine may take longer for than the server's repeat delay.
         subprocess.run(["xset", "r", "off"], check=True)
         version = orca_version()
-        check(wait_for_other_orcas(), "no other Orca of this user runs")
         speech = Speech(os.path.join(root, "orca-debug.log"))
-        orca = subprocess.Popen(["orca", "--debug-file", speech.path], env=env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
-        speech.orca = orca
+        orca = start_orca(speech, env)
+        check(orca is not None, "no other Orca of this user runs")
         speech.wait(0, r"screen reader on", "Orca is running and speaks")
 
         at = speech.mark()
