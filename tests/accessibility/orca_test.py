@@ -145,6 +145,27 @@ def hold(speech, keys, pattern, what):
         xdotool("keyup", keys)
 
 
+# What Orca says of GO when it has the focus.
+GO = r"\bgo\b.*\bbutton\b"
+
+
+def tab_to_go(speech, keys, caret, what):
+    """Sends keys (xdotool's arguments) to the field, then Tab once Orca has taken the field's caret
+    at offset caret off its queue, and waits until Orca names GO, as a listener waits before the
+    next key. Orca 51 takes focus events before the events queued ahead of them: a caret event of
+    the field handled after GO's focus would take Orca back to the field, unannounced. And under
+    load Orca's queue lags behind the keys: a Return right behind Tab brought Orca to the error
+    box through its own key handling before GO's focus event, which then took it back to GO and
+    to the box again, its message read twice."""
+    logged = speech.line_mark()
+    at = speech.mark()
+    xdotool(*keys)
+    speech.wait_line(logged, rf"Dequeued object:text-caret-moved\b.*\bnumber\b.*\({caret}, ?0\b",
+                     f"Orca has the caret after {what}")
+    xdotool("key", "Tab")
+    speech.wait(at, GO, f"Tab reaches GO after {what}")
+
+
 def orca_version():
     """Returns Orca's major version: "43.1" or "Orca version 51.1, AT-SPI2 version: ..."."""
     out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
@@ -306,7 +327,6 @@ def main():
         # as it does for GTK's windows; before, the role follows the title.
         window = rf"\b{title}\b" if version >= 51 else rf"{title}.*\b(frame|window)\b"
         field = r"\bnumber\b.*\b(text|entry)\b"
-        go = r"\bgo\b.*\bbutton\b"
         speech.wait(at, window, f"the start announces the window by its title (Orca {version})")
         speech.wait(at, field, "the focus starts in the number field")
 
@@ -315,17 +335,8 @@ def main():
              "reading the title says the window's title")
 
         results = r"\broot 3, remainder 1\b"
-        at = speech.mark()
-        logged = speech.line_mark()
-        xdotool("type", "--delay", "50", "28")
-        # Orca 51 takes focus events before the events queued ahead of them: a caret event of the
-        # field handled after GO's focus would take Orca back to the field, unannounced. Tab waits
-        # until Orca has taken the field's caret after "28" off its queue.
-        speech.wait_line(logged, r"Dequeued object:text-caret-moved\b.*\bnumber\b.*\(2, ?0\b",
-                         "Orca has the caret after the typed number")
-        xdotool("key", "Tab")
-        speech.wait(at, go, "Tab reaches GO")
-        hold(speech, "KP_Enter", go, "where am I names the button")
+        tab_to_go(speech, ["type", "--delay", "50", "28"], 2, "the typed number")
+        hold(speech, "KP_Enter", GO, "where am I names the button")
         check(speech.count(results) == 0, "typing and moving the focus announce no results")
 
         at = speech.mark()
@@ -341,16 +352,7 @@ def main():
         check(speech.count(results) == 2, "the results are spoken once per press of GO, "
               f"not after (heard {speech.count(results)} times)")
 
-        # Return once Orca has said where Tab went, as a listener presses it. Under load Orca's
-        # queue lags behind the keys: GO's focus event, handled only after the box had come
-        # through Orca's own key handling, took Orca back to GO and then to the box again.
-        logged = speech.line_mark()
-        at = speech.mark()
-        xdotool("key", "BackSpace", "BackSpace", "minus")
-        speech.wait_line(logged, r"Dequeued object:text-caret-moved\b.*\bnumber\b.*\(1, ?0\b",
-                         "Orca has the caret after the minus")
-        xdotool("key", "Tab")
-        speech.wait(at, go, "Tab reaches GO again")
+        tab_to_go(speech, ["key", "BackSpace", "BackSpace", "minus"], 1, "the minus")
         at = speech.mark()
         xdotool("key", "Return")
         message = words("'-' is not a valid integer value.")
@@ -375,7 +377,7 @@ def main():
         xdotool("key", "Return")
         # Orca 43 names the window's role again here, Orca 48 only its title.
         speech.wait(at, rf"\b{title}\b", "after OK the window is announced again")
-        speech.wait(at, go, "after OK the focus is back on GO")
+        speech.wait(at, GO, "after OK the focus is back on GO")
         check(speech.count(results) == 2, "the error announces no results")
     finally:
         finish(program, orca, speechd, root)
