@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextLayout>
+#include <QWindow>
 
 namespace session
 {
@@ -101,7 +102,20 @@ void SessionSuite::setUpWindow()
     QVERIFY(makeWindow());
     form_->show();
     // Not every platform tells Qt that it can activate windows; every one reports activation.
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));
+    if (!QTest::qWaitForWindowExposed(form_.get(), kWaitMs)) {
+        // Where Qt has the window, and whether Qt takes it as shown, to tell why.
+        const QRect at = form_->frameGeometry();
+        const QRect screen = form_->screen()->geometry();
+        QFAIL(qPrintable(QStringLiteral("the window was not exposed: %1 at %2,%3 %4x%5 on a "
+                                        "screen of %6x%7")
+                             .arg(form_->windowHandle()->isVisible() ? "shown" : "not shown")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(screen.width())
+                             .arg(screen.height())));
+    }
     WAIT_VERIFY(form_->isActiveWindow());
     WAIT_COMPARE(QApplication::focusWidget(), edit_);
 }
