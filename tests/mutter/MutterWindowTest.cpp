@@ -256,12 +256,8 @@ void MutterWindowTest::controlsWhole()
     WAIT_COMPARE(remainder_->text(), QStringLiteral("-102655"));
     for (QWidget *w : form_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         QVERIFY2(form_->rect().contains(w->geometry()),
-                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 lies outside the client area %6x%7")
-                                .arg(w->objectName())
-                                .arg(w->x())
-                                .arg(w->y())
-                                .arg(w->width())
-                                .arg(w->height())
+                 qPrintable(QStringLiteral("%1 at %2 lies outside the client area %3x%4")
+                                .arg(w->objectName(), support::rectText(w->geometry()))
                                 .arg(form_->width())
                                 .arg(form_->height())));
 }

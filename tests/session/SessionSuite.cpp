@@ -104,17 +104,11 @@ void SessionSuite::setUpWindow()
     // Not every platform tells Qt that it can activate windows; every one reports activation.
     if (!QTest::qWaitForWindowExposed(form_.get(), kWaitMs)) {
         // Where Qt has the window, and whether Qt takes it as shown, to tell why.
-        const QRect at = form_->frameGeometry();
-        const QRect screen = form_->screen()->geometry();
-        QFAIL(qPrintable(QStringLiteral("the window was not exposed: %1 at %2,%3 %4x%5 on a "
-                                        "screen of %6x%7")
-                             .arg(form_->windowHandle()->isVisible() ? "shown" : "not shown")
-                             .arg(at.x())
-                             .arg(at.y())
-                             .arg(at.width())
-                             .arg(at.height())
-                             .arg(screen.width())
-                             .arg(screen.height())));
+        QFAIL(qPrintable(QStringLiteral("the window was not exposed: %1 at %2 on the screen %3")
+                             .arg(form_->windowHandle()->isVisible() ? QStringLiteral("shown")
+                                                                     : QStringLiteral("not shown"),
+                                  support::rectText(form_->frameGeometry()),
+                                  support::rectText(form_->screen()->geometry()))));
     }
     WAIT_VERIFY(form_->isActiveWindow());
     WAIT_COMPARE(QApplication::focusWidget(), edit_);

@@ -30,6 +30,11 @@ QString windowTitle()
     return QStringLiteral(WINDOW_TITLE);
 }
 
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 QString invalidMessage(const QString &shown)
 {
     return QLatin1Char('\'') + shown + QStringLiteral("' is not a valid integer value.");

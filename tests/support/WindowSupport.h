@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QMetaType>
+#include <QRect>
 #include <QString>
 #include <QTest>
 
@@ -43,6 +44,9 @@ class WindowUnderTest
 
 // Returns the title the window must carry, as tests/window-title.txt gives it.
 QString windowTitle();
+
+// Returns r as "X,Y WxH": as grim's -g takes a region, and as failures tell where a window is.
+QString rectText(const QRect &r);
 
 // Returns the error box's text for the field text as the box shows it: the program's words.
 QString invalidMessage(const QString &shown);

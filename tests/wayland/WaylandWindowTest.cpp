@@ -248,12 +248,7 @@ void WaylandWindowTest::shownAtOutputScale()
             return false;
         const QRect outer = rectOf(window->value(QStringLiteral("rect")));
         client = rectOf(window->value(QStringLiteral("window_rect"))).translated(outer.topLeft());
-        const QString area = QStringLiteral("%1,%2 %3x%4")
-                                 .arg(client.x())
-                                 .arg(client.y())
-                                 .arg(client.width())
-                                 .arg(client.height());
-        if (!run(QStringLiteral("grim"), {QStringLiteral("-g"), area, shot}))
+        if (!run(QStringLiteral("grim"), {QStringLiteral("-g"), support::rectText(client), shot}))
             return false;
         shown = QImage(shot).convertToFormat(QImage::Format_RGB32);
         if (shown.size() != drawn.size())

@@ -231,8 +231,8 @@ bool KWinWindowTest::click(QWidget *w)
     };
     if (!QTest::qWaitFor(inPlace, kWaitMs)) {
         if (window)
-            qWarning("KWin has the window at %d,%d %dx%d, Qt at %d,%d %dx%d", kwin.x(), kwin.y(),
-                     kwin.width(), kwin.height(), qt.x(), qt.y(), qt.width(), qt.height());
+            qWarning("KWin has the window at %s, Qt at %s", qPrintable(support::rectText(kwin)),
+                     qPrintable(support::rectText(qt)));
         return false;
     }
     const QPoint global =
@@ -324,16 +324,8 @@ void KWinWindowTest::controlsWhole()
     QVERIFY(w->isVisible());
     const QRect shown(client.topLeft() + w->pos(), w->size());
     QVERIFY2(frame.contains(shown) && client.contains(shown),
-             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in the window at %6,%7 %8x%9")
-                            .arg(name)
-                            .arg(shown.x())
-                            .arg(shown.y())
-                            .arg(shown.width())
-                            .arg(shown.height())
-                            .arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())));
+             qPrintable(QStringLiteral("%1 at %2 in the window at %3")
+                            .arg(name, support::rectText(shown), support::rectText(frame))));
     if (const auto *label = qobject_cast<const QLabel *>(w))
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <=
                 label->contentsRect().width());
